@@ -1,0 +1,13 @@
+# Warnings for every target, and the floating-point discipline the arithmetic relies on: no
+# contraction, no value-changing optimisation; each step is its own rounded x87 operation.
+add_compile_options(-Wall -Wextra -Wpedantic -ffp-contract=off -fno-fast-math)
+if(CMAKE_CXX_FLAGS MATCHES "fast-math|Ofast|funsafe-math|fassociative-math")
+  message(FATAL_ERROR "value-changing floating-point flags break the arithmetic")
+endif()
+
+# Library targets in one place: a static library with a namespaced alias.
+function(payout_library name)
+  add_library(${name} STATIC ${ARGN})
+  add_library(payout::${name} ALIAS ${name})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+endfunction()

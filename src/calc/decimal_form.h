@@ -1,0 +1,26 @@
+// The 18-digit decimal form of a working-precision magnitude, which fixed formatting rounds on.
+#pragma once
+
+#include <cstdint>
+
+#include "calc/precision.h"
+
+namespace payout {
+
+// magnitude = 0.d1 d2 ... d18 x 10^exponent, with digits = d1..d18 as an integer in
+// [10^17, 10^18).
+struct DecimalForm {
+  std::uint64_t digits = 0;
+  int exponent = 0;
+};
+
+inline constexpr int kFormDigits = 18;
+inline constexpr std::uint64_t kFormLimit = 1'000'000'000'000'000'000ULL;  // 10^18
+
+// For a positive, finite, normal `magnitude`: E = floor(e * 19728 / 65536) + 1 with e its binary
+// exponent; magnitude * 10^(18 - E) by the scaling rule, rounded to an integer (ties to even);
+// an integer of 10^18 or more is divided by ten, rounded again and E raised by one.
+//   0.123450003564357757568359375 -> {123450003564357758, 0}.
+DecimalForm ToDecimalForm(Working magnitude) noexcept;
+
+}  // namespace payout

@@ -1,0 +1,183 @@
+#include <cstring>
+
+#include "calc/decimal_form.h"
+#include "calc/number_text.h"
+
+namespace payout {
+namespace {
+
+// Digits kept by the general form, from 10^18 on.
+constexpr int kGeneralDigits = 15;
+
+constexpr std::uint64_t kPow10Int[] = {
+    1ULL,
+    10ULL,
+    100ULL,
+    1000ULL,
+    10000ULL,
+    100000ULL,
+    1000000ULL,
+    10000000ULL,
+    100000000ULL,
+    1000000000ULL,
+    10000000000ULL,
+    100000000000ULL,
+    1000000000000ULL,
+    10000000000000ULL,
+    100000000000000ULL,
+    1000000000000000ULL,
+    10000000000000000ULL,
+    100000000000000000ULL,
+    1000000000000000000ULL,
+};
+
+enum class Kind { kZero, kFinite, kInfinite, kNotANumber };
+
+// Classifies by the encoding itself: x87 unnormals and pseudo-values are no numbers.
+Kind Classify(Working value) noexcept {
+  unsigned char bytes[sizeof(Working)];
+  std::memcpy(bytes, &value, sizeof bytes);
+  std::uint64_t significand;
+  std::memcpy(&significand, bytes, sizeof significand);
+  const int biased = ((bytes[9] & 0x7F) << 8) | bytes[8];
+  const bool integer_bit = (significand >> 63) != 0;
+  if (biased == 0) return Kind::kZero;  // zero and the denormals alike
+  if (!integer_bit) return Kind::kNotANumber;
+  if (biased == 0x7FFF) {
+    return (significand << 1) == 0 ? Kind::kInfinite : Kind::kNotANumber;
+  }
+  return Kind::kFinite;
+}
+
+bool IsNegative(Working value) noexcept {
+  unsigned char bytes[sizeof(Working)];
+  std::memcpy(bytes, &value, sizeof bytes);
+  return (bytes[9] & 0x80) != 0;
+}
+
+// Significant digits left after rounding the 18-digit form to `keep` digits, half away from
+// zero on the form's digits, trailing zeros dropped. count == 0 means nothing is left.
+struct Digits {
+  char text[kFormDigits];
+  int count = 0;
+  int exponent = 0;
+};
+
+Digits RoundForm(DecimalForm form, int keep) noexcept {
+  Digits out;
+  out.exponent = form.exponent;
+  if (keep < 0) return out;
+  std::uint64_t kept = form.digits;
+  int kept_count = kFormDigits;
+  if (keep < kFormDigits) {
+    const int drop = kFormDigits - keep;
+    kept = form.digits / kPow10Int[drop];
+    const std::uint64_t next_digit = (form.digits / kPow10Int[drop - 1]) % 10;
+    kept_count = keep;
+    if (next_digit >= 5) {
+      ++kept;
+      if (kept == kPow10Int[keep]) {  // carry out of d1: the single digit 1
+        kept = 1;
+        kept_count = 1;
+        ++out.exponent;
+      }
+    }
+  }
+  if (kept == 0) return out;
+  while (kept % 10 == 0) {
+    kept /= 10;
+    --kept_count;
+  }
+  for (int i = kept_count - 1; i >= 0; --i) {
+    out.text[i] = static_cast<char>('0' + kept % 10);
+    kept /= 10;
+  }
+  out.count = kept_count;
+  return out;
+}
+
+void AppendZeroText(std::string& out, int decimals, char separator) {
+  out += '0';
+  out += separator;
+  out.append(static_cast<std::size_t>(decimals), '0');
+}
+
+void AppendGeneral(std::string& out, bool negative, DecimalForm form, char separator) {
+  const Digits d = RoundForm(form, kGeneralDigits);
+  if (negative) out += '-';
+  out += d.text[0];
+  if (d.count > 1) {
+    out += separator;
+    out.append(d.text + 1, static_cast<std::size_t>(d.count - 1));
+  }
+  out += 'E';
+  char exponent[12];
+  int n = 0;
+  for (unsigned e = static_cast<unsigned>(d.exponent - 1); e != 0 || n == 0; e /= 10) {
+    exponent[n++] = static_cast<char>('0' + e % 10);
+  }
+  while (n > 0) out += exponent[--n];
+}
+
+}  // namespace
+
+void AppendFixed(std::string& out, Working value, FixedPattern pattern, NumberFormat format) {
+  const int decimals = pattern.Decimals();
+  const char separator = format.decimal_separator;
+  const bool negative = IsNegative(value);
+  switch (Classify(value)) {
+    case Kind::kZero:
+      AppendZeroText(out, decimals, separator);
+      return;
+    case Kind::kInfinite:
+      out += negative ? "-INF" : "INF";
+      return;
+    case Kind::kNotANumber:
+      out += "NAN";
+      return;
+    case Kind::kFinite:
+      break;
+  }
+
+  const DecimalForm form = ToDecimalForm(negative ? -value : value);
+  const Digits d = RoundForm(form, form.exponent + decimals);
+  if (d.count == 0) {
+    AppendZeroText(out, decimals, separator);
+    return;
+  }
+  if (d.exponent > kFormDigits) {
+    AppendGeneral(out, negative, form, separator);
+    return;
+  }
+
+  if (negative) out += '-';
+  int used = 0;  // digits of d.text written so far
+  if (d.exponent >= 1) {
+    used = d.exponent < d.count ? d.exponent : d.count;
+    out.append(d.text, static_cast<std::size_t>(used));
+    out.append(static_cast<std::size_t>(d.exponent - used), '0');
+  } else {
+    out += '0';
+  }
+  out += separator;
+  int written = 0;
+  if (d.exponent < 0) {
+    out.append(static_cast<std::size_t>(-d.exponent), '0');
+    written = -d.exponent;
+  }
+  out.append(d.text + used, static_cast<std::size_t>(d.count - used));
+  written += d.count - used;
+  out.append(static_cast<std::size_t>(decimals - written), '0');
+}
+
+std::string FormatFixed(Working value, FixedPattern pattern, NumberFormat format) {
+  std::string out;
+  AppendFixed(out, value, pattern, format);
+  return out;
+}
+
+std::string FormatFixed(Working value, FixedPattern pattern) {
+  return FormatFixed(value, pattern, CurrentNumberFormat());
+}
+
+}  // namespace payout

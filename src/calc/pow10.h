@@ -1,0 +1,26 @@
+// Powers of ten in working precision and the scaling rule that multiplies by them.
+#pragma once
+
+#include <cstdint>
+
+#include "calc/precision.h"
+
+namespace payout {
+
+// The extended values nearest to 10^0..10^31, 10^0..10^480 in steps of 32 and 10^0..10^4608 in
+// steps of 512 (10^0..10^27 are exact).
+#include "calc/pow10_tables.inc"
+
+inline constexpr int kPow10SmallCount = 32;
+inline constexpr int kPow10MediumCount = 16;
+inline constexpr int kPow10LargeCount = 10;
+// Below 10^-5119 the scaling gives zero outright.
+inline constexpr std::int64_t kScaleZeroBelow = -5120;
+
+// value * 10^n, each multiplication (n > 0) or division (n < 0) rounded to working precision.
+// |n| <= 31 takes one step; larger |n| is split into |n| mod 32, 32 * ((|n| div 32) mod 16) and
+// 512 * (|n| div 512), applied in that order, skipping zero parts. n <= -5120 gives zero.
+//   ScaleByPowerOfTen(895, -3) -> 895 / 1000 rounded once.
+Working ScaleByPowerOfTen(Working value, std::int64_t n) noexcept;
+
+}  // namespace payout

@@ -1,0 +1,11 @@
+#include "rules/error_text.h"
+
+namespace payout {
+
+std::string ErrorBoxText(std::string_view message) {
+  std::string text(message);
+  if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
+  return text;
+}
+
+}  // namespace payout

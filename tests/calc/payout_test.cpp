@@ -1,0 +1,120 @@
+#include "calc/payout.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <tuple>
+#include <string>
+
+#include "calc/errors.h"
+#include "test_support.h"
+
+namespace payout {
+namespace {
+
+using testing::Digits;
+using testing::ErrorFlagsClear;
+
+// The single-precision values the commands narrow the typed odds to.
+constexpr Odds k210 = 2.099999904632568359375f;
+constexpr Odds k320 = 3.2000000476837158203125f;
+constexpr Odds k340 = 3.400000095367431640625f;
+
+struct RateCase {
+  const char* name;
+  Odds win, draw, loss;
+  Odds rate;  // exact
+};
+
+class PayoutRateTest : public ::testing::TestWithParam<RateCase> {};
+
+TEST_P(PayoutRateTest, IsTheNarrowedRoundedFormula) {
+  const RateCase& c = GetParam();
+  EXPECT_EQ(PayoutRate(c.win, c.draw, c.loss), c.rate) << Digits(PayoutRate(c.win, c.draw, c.loss));
+}
+
+// The last two rows are the ones where narrowing before display changes the fourth decimal.
+INSTANTIATE_TEST_SUITE_P(
+    Markets, PayoutRateTest,
+    ::testing::Values(RateCase{"odds_2_10_3_20_3_40", k210, k320, k340, 0.923524677753448486328125f},
+                      RateCase{"odds_1_60_3_15_3_80", 1.60f, 3.15f, 3.80f,
+                               0.82945001125335693359375f},
+                      RateCase{"odds_1_85_3_45_3_80", 1.85f, 3.45f, 3.80f,
+                               0.914449989795684814453125f},
+                      RateCase{"odds_1_80_3_50_3_40", 1.80f, 3.50f, 3.40f,
+                               0.880756556987762451171875f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PayoutRate, ZeroOddsRaisesZeroDivideAndLeavesNoFlag) {
+  for (const auto& [win, draw, loss] : {std::tuple{0.0f, 3.2f, 3.4f}, std::tuple{2.1f, 0.0f, 3.4f},
+                                        std::tuple{2.1f, 3.2f, 0.0f}}) {
+    try {
+      PayoutRate(win, draw, loss);
+      FAIL() << "no error for " << win << " " << draw << " " << loss;
+    } catch (const EZeroDivide& error) {
+      EXPECT_EQ(error.Message(), "Floating point division by zero");
+    }
+    EXPECT_TRUE(ErrorFlagsClear());
+    EXPECT_EQ(x87::ControlWord(), kWorkingControlWord);
+    EXPECT_EQ(PayoutRate(k210, k320, k340), 0.923524677753448486328125f);
+  }
+}
+
+TEST(PayoutRate, TinyRateIsSilent) {
+  // 1/x sums to about 3e38: the rate is subnormal in single precision, no error.
+  const Odds tiny = PayoutRate(FLT_MIN, FLT_MIN, FLT_MIN);
+  EXPECT_GT(tiny, 0.0f);
+  EXPECT_LT(tiny, FLT_MIN);
+  EXPECT_TRUE(ErrorFlagsClear());
+}
+
+TEST(ConvertOdds, ProductFirstAndNotNarrowed) {
+  // The leading digits of the exact results (25 printed, compared as far as known).
+  EXPECT_EQ(Digits(ConvertOdds(1.35f, 0.895f, 0.9f)).substr(0, 21), "1.3425000306632786748");
+  EXPECT_EQ(Digits(ConvertOdds(k210, 0.895f, 0.9235f)).substr(0, 21), "2.0351920646242161452");
+  // From the rounded rate 0.8808, as the convert command works.
+  EXPECT_EQ(Digits(ConvertOdds(3.50f, 0.895f, 0.8808f)).substr(0, 18), "3.5564258651673653");
+}
+
+TEST(ConvertOdds, ZeroRateRaisesByProduct) {
+  EXPECT_THROW(ConvertOdds(2.1f, 0.895f, 0.0f), EZeroDivide);
+  EXPECT_TRUE(ErrorFlagsClear());
+  for (const auto& [odds, target] : {std::pair{0.0f, 0.895f}, std::pair{2.1f, 0.0f}}) {
+    try {
+      ConvertOdds(odds, target, 0.0f);
+      FAIL() << "no error";
+    } catch (const EInvalidOp& error) {
+      EXPECT_EQ(error.Message(), "Invalid floating point operation");
+    }
+    EXPECT_TRUE(ErrorFlagsClear());
+  }
+  EXPECT_EQ(ConvertOdds(0.0f, 0.895f, 0.9f), 0.0L);
+}
+
+TEST(NarrowToOdds, RoundsToNearestSingle) {
+  EXPECT_EQ(NarrowToOdds(3.4028235e38L), FLT_MAX);
+  // Just below 2^128 - 2^103 still rounds down to the largest single.
+  EXPECT_EQ(NarrowToOdds(0x1.fffffefffffffffep127L), FLT_MAX);
+  EXPECT_EQ(NarrowToOdds(1e-50L), 0.0f);
+  EXPECT_TRUE(std::signbit(NarrowToOdds(-1e-50L)));
+  EXPECT_EQ(NarrowToOdds(1e-40L), 71362 * 0x1p-149f);  // about 9.99994610e-41
+  EXPECT_EQ(NarrowToOdds(0.895L), 0.894999980926513671875f);
+  EXPECT_TRUE(ErrorFlagsClear());
+}
+
+TEST(NarrowToOdds, TooLargeRaisesOverflow) {
+  for (const Working x : {1e39L, 0x1.ffffffp127L, -1e39L}) {
+    try {
+      NarrowToOdds(x);
+      FAIL() << "no error for " << Digits(x);
+    } catch (const EOverflow& error) {
+      EXPECT_EQ(error.Message(), "Floating point overflow");
+    }
+    EXPECT_TRUE(ErrorFlagsClear());
+  }
+  EXPECT_EQ(NarrowToOdds(2.0L), 2.0f);
+}
+
+}  // namespace
+}  // namespace payout

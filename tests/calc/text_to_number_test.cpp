@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "calc/errors.h"
+#include "calc/number_text.h"
+#include "calc/pow10.h"
+#include "test_support.h"
+
+namespace payout {
+namespace {
+
+using testing::ErrorFlagsClear;
+using testing::Hex;
+using testing::SameBits;
+
+constexpr NumberFormat kPoint{'.'};
+constexpr NumberFormat kComma{','};
+
+struct ValueCase {
+  const char* text;
+  Working expected;
+  NumberFormat format = kPoint;
+};
+
+class TextToNumberValue : public ::testing::TestWithParam<ValueCase> {};
+
+TEST_P(TextToNumberValue, GivesTheExactValue) {
+  const ValueCase& c = GetParam();
+  const Working value = TextToNumber(c.text, c.format);
+  EXPECT_TRUE(SameBits(value, c.expected))
+      << "'" << c.text << "' gave " << Hex(value) << ", expected " << Hex(c.expected);
+  EXPECT_TRUE(ErrorFlagsClear());
+  EXPECT_EQ(x87::ControlWord(), kWorkingControlWord);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AcceptedForms, TextToNumberValue,
+    ::testing::Values(ValueCase{"0.895", 895.0L / 1000.0L}, ValueCase{" 2.5  ", 2.5L},
+                      ValueCase{"2.", 2.0L}, ValueCase{".5", 0.5L}, ValueCase{".", 0.0L},
+                      ValueCase{"-.", -0.0L}, ValueCase{"-0", -0.0L}, ValueCase{"+7", 7.0L},
+                      ValueCase{"1e3", 1000.0L}, ValueCase{"1E+3", 1000.0L},
+                      ValueCase{"1e", 1.0L}, ValueCase{"1e+", 1.0L}, ValueCase{"1E-", 1.0L},
+                      ValueCase{"2.5e-1", 0.25L}, ValueCase{"0001.2500", 1.25L},
+                      // 500 stops the exponent: 10^500, split 20 + 480.
+                      ValueCase{"1e0500", 1.0L * kPow10Small[20] * kPow10Medium[15]},
+                      ValueCase{"1e600", 1.0L * kPow10Small[24] * kPow10Medium[2] * kPow10Large[1]},
+                      ValueCase{"1e-4999", 0.0L}, ValueCase{"-1e-4999", -0.0L},
+                      ValueCase{"2,5", 2.5L, kComma}));
+
+// 20 and more significant digits: every "times ten, plus digit" step rounds.
+TEST(TextToNumber, DigitsPastNineteenRoundAtEachStep) {
+  Working expected = 1234567890123456789.0L;
+  for (const char c : std::string("123")) {
+    expected = expected * 10.0L;
+    expected = expected + static_cast<Working>(c - '0');
+  }
+  EXPECT_TRUE(SameBits(TextToNumber("1234567890123456789123"), expected));
+  EXPECT_TRUE(SameBits(TextToNumber("1234567890123.456789123"), expected / kPow10Small[9]));
+  EXPECT_TRUE(SameBits(TextToNumber("0.0001234567890123456789123"), expected / kPow10Small[25]));
+}
+
+class TextToNumberError : public ::testing::TestWithParam<std::pair<std::string, NumberFormat>> {};
+
+TEST_P(TextToNumberError, QuotesTheTextExactly) {
+  const auto& [text, format] = GetParam();
+  const std::uint16_t cw_before = x87::ControlWord();
+  try {
+    TextToNumber(text, format);
+    FAIL() << "'" << text << "' was accepted";
+  } catch (const EConvertError& error) {
+    EXPECT_EQ(error.Message(), "'" + text + "' is not a valid floating point value");
+  }
+  EXPECT_TRUE(ErrorFlagsClear());
+  EXPECT_EQ(x87::ControlWord(), cw_before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refused, TextToNumberError,
+    ::testing::Values(std::pair{std::string(""), kPoint}, std::pair{std::string(" "), kPoint},
+                      std::pair{std::string("+"), kPoint}, std::pair{std::string("-"), kPoint},
+                      std::pair{std::string("- 5"), kPoint}, std::pair{std::string("e5"), kPoint},
+                      std::pair{std::string("1,5"), kPoint}, std::pair{std::string("1.5.3"), kPoint},
+                      std::pair{std::string("1 000"), kPoint}, std::pair{std::string("\t1"), kPoint},
+                      std::pair{std::string("1e5000"), kPoint},
+                      std::pair{std::string("1e4999"), kPoint},
+                      std::pair{std::string("abc"), kPoint},
+                      std::pair{std::string("0.895"), kComma},
+                      std::pair{std::string("2\xe8\x83\x9c"), kPoint},  // a Chinese character
+                      std::pair{std::string("1\0002", 3), kPoint},
+                      std::pair{std::string(6000, '9'), kPoint}));
+
+TEST(TextToNumber, CallersControlWordIsPutBack) {
+  x87::LoadControlWord(0x027F);  // double precision, as another library might leave it
+  EXPECT_EQ(TextToNumber("0.1"), 1.0L / 10.0L);
+  EXPECT_EQ(x87::ControlWord(), 0x027F);
+  InitFloatEnvironment();
+}
+
+TEST(TextToNumber, SeparatorComesFromTheCurrentFormat) {
+  const NumberFormat saved = CurrentNumberFormat();
+  SetNumberFormat(kComma);
+  EXPECT_EQ(TextToNumber("12,5"), 12.5L);
+  EXPECT_THROW(TextToNumber("12.5"), EConvertError);
+  SetNumberFormat(saved);
+}
+
+// glibc's strtold rounds correctly; with at most 19 significant digits and 27 decimals the digit
+// loop is exact and the scaling one rounded division or multiplication, so both must agree.
+TEST(TextToNumber, MatchesStrtoldForShortTexts) {
+  std::mt19937_64 random(20261216);
+  for (int n = 0; n < 200000; ++n) {
+    const int digits = 1 + static_cast<int>(random() % 19);
+    const int decimals = static_cast<int>(random() % 28);
+    std::string text;
+    for (int i = 0; i < digits; ++i) text += static_cast<char>('0' + random() % 10);
+    if (decimals > 0) {
+      // Put the point inside or in front, padding with zeros after it as needed.
+      if (decimals >= digits) {
+        text = "0." + std::string(static_cast<std::size_t>(decimals - digits), '0') + text;
+      } else {
+        text.insert(text.size() - static_cast<std::size_t>(decimals), ".");
+      }
+    }
+    const Working ours = TextToNumber(text, kPoint);
+    const Working reference = std::strtold(text.c_str(), nullptr);
+    ASSERT_TRUE(SameBits(ours, reference))
+        << text << ": ours " << Hex(ours) << ", strtold " << Hex(reference);
+  }
+}
+
+}  // namespace
+}  // namespace payout
