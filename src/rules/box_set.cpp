@@ -3,8 +3,8 @@
 namespace payout {
 namespace {
 
-constexpr std::array<std::string_view, kBoxCount> kBoxNames = {
-    "Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7", "Edit8"};
+constexpr std::array<std::string_view, kBoxCount> kBoxNames = {"Edit1", "Edit2", "Edit3", "Edit4",
+                                                               "Edit5", "Edit6", "Edit7", "Edit8"};
 
 std::size_t Index(Box box) noexcept { return static_cast<std::size_t>(box); }
 

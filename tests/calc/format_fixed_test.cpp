@@ -96,8 +96,8 @@ TEST(DecimalForm, HasEighteenDigitsOverTheWholeRange) {
 
 TEST(IsAboveZeroText, SortsBytewiseAgainstZero) {
   const std::pair<const char*, bool> cases[] = {
-      {"", false},   {"0", false}, {"00", true},  {"0.", true},  {"0 ", true},
-      {"0.5", true}, {"1", true},  {"abc", true}, {".", false},  {".5", false},
+      {"", false},   {"0", false},  {"00", true},  {"0.", true},           {"0 ", true},
+      {"0.5", true}, {"1", true},   {"abc", true}, {".", false},           {".5", false},
       {" 1", false}, {"+1", false}, {"-1", false}, {"\xe8\x83\x9c", true}, {"\t1", false}};
   for (const auto& [text, expected] : cases) EXPECT_EQ(IsAboveZeroText(text), expected) << text;
 }

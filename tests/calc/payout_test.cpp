@@ -4,8 +4,8 @@
 
 #include <cfloat>
 #include <cmath>
-#include <tuple>
 #include <string>
+#include <tuple>
 
 #include "calc/errors.h"
 #include "test_support.h"
@@ -37,18 +37,16 @@ TEST_P(PayoutRateTest, IsTheNarrowedRoundedFormula) {
 // The last two rows are the ones where narrowing before display changes the fourth decimal.
 INSTANTIATE_TEST_SUITE_P(
     Markets, PayoutRateTest,
-    ::testing::Values(RateCase{"odds_2_10_3_20_3_40", k210, k320, k340, 0.923524677753448486328125f},
-                      RateCase{"odds_1_60_3_15_3_80", 1.60f, 3.15f, 3.80f,
-                               0.82945001125335693359375f},
-                      RateCase{"odds_1_85_3_45_3_80", 1.85f, 3.45f, 3.80f,
-                               0.914449989795684814453125f},
-                      RateCase{"odds_1_80_3_50_3_40", 1.80f, 3.50f, 3.40f,
-                               0.880756556987762451171875f}),
+    ::testing::Values(
+        RateCase{"odds_2_10_3_20_3_40", k210, k320, k340, 0.923524677753448486328125f},
+        RateCase{"odds_1_60_3_15_3_80", 1.60f, 3.15f, 3.80f, 0.82945001125335693359375f},
+        RateCase{"odds_1_85_3_45_3_80", 1.85f, 3.45f, 3.80f, 0.914449989795684814453125f},
+        RateCase{"odds_1_80_3_50_3_40", 1.80f, 3.50f, 3.40f, 0.880756556987762451171875f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PayoutRate, ZeroOddsRaisesZeroDivideAndLeavesNoFlag) {
-  for (const auto& [win, draw, loss] : {std::tuple{0.0f, 3.2f, 3.4f}, std::tuple{2.1f, 0.0f, 3.4f},
-                                        std::tuple{2.1f, 3.2f, 0.0f}}) {
+  for (const auto& [win, draw, loss] :
+       {std::tuple{0.0f, 3.2f, 3.4f}, std::tuple{2.1f, 0.0f, 3.4f}, std::tuple{2.1f, 3.2f, 0.0f}}) {
     try {
       PayoutRate(win, draw, loss);
       FAIL() << "no error for " << win << " " << draw << " " << loss;

@@ -35,11 +35,12 @@ TEST(ScaleByPowerOfTen, SplitsLargeExponentsIntoThreeRoundedSteps) {
   EXPECT_EQ(ScaleByPowerOfTen(895.0L, -3), 895.0L / 1000.0L);
   EXPECT_EQ(ScaleByPowerOfTen(3.0L, 31), 3.0L * kPow10Small[31]);
   // 600 = 24 + 64 + 512: multiplied in that order.
-  EXPECT_EQ(ScaleByPowerOfTen(1.0L, 600), 1.0L * kPow10Small[24] * kPow10Medium[2] * kPow10Large[1]);
+  EXPECT_EQ(ScaleByPowerOfTen(1.0L, 600),
+            1.0L * kPow10Small[24] * kPow10Medium[2] * kPow10Large[1]);
   EXPECT_EQ(ScaleByPowerOfTen(7.0L, -600),
             7.0L / kPow10Small[24] / kPow10Medium[2] / kPow10Large[1]);
-  EXPECT_EQ(ScaleByPowerOfTen(1.0L, -5119), 1.0L / kPow10Small[31] / kPow10Medium[15] /
-                                                  kPow10Large[9]);
+  EXPECT_EQ(ScaleByPowerOfTen(1.0L, -5119),
+            1.0L / kPow10Small[31] / kPow10Medium[15] / kPow10Large[9]);
   EXPECT_EQ(ScaleByPowerOfTen(1e4000L, -5120), 0.0L);
 }
 

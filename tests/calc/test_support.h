@@ -23,9 +23,7 @@ inline std::string Hex(Working value) {
 }
 
 // True when bits and sign agree (so -0 differs from 0).
-inline bool SameBits(Working a, Working b) {
-  return __builtin_memcmp(&a, &b, 10) == 0;
-}
+inline bool SameBits(Working a, Working b) { return __builtin_memcmp(&a, &b, 10) == 0; }
 
 inline bool ErrorFlagsClear() { return (x87::StatusWord() & kErrorFlags) == 0; }
 

@@ -41,9 +41,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ValueCase{"0.895", 895.0L / 1000.0L}, ValueCase{" 2.5  ", 2.5L},
                       ValueCase{"2.", 2.0L}, ValueCase{".5", 0.5L}, ValueCase{".", 0.0L},
                       ValueCase{"-.", -0.0L}, ValueCase{"-0", -0.0L}, ValueCase{"+7", 7.0L},
-                      ValueCase{"1e3", 1000.0L}, ValueCase{"1E+3", 1000.0L},
-                      ValueCase{"1e", 1.0L}, ValueCase{"1e+", 1.0L}, ValueCase{"1E-", 1.0L},
-                      ValueCase{"2.5e-1", 0.25L}, ValueCase{"0001.2500", 1.25L},
+                      ValueCase{"1e3", 1000.0L}, ValueCase{"1E+3", 1000.0L}, ValueCase{"1e", 1.0L},
+                      ValueCase{"1e+", 1.0L}, ValueCase{"1E-", 1.0L}, ValueCase{"2.5e-1", 0.25L},
+                      ValueCase{"0001.2500", 1.25L},
                       // 500 stops the exponent: 10^500, split 20 + 480.
                       ValueCase{"1e0500", 1.0L * kPow10Small[20] * kPow10Medium[15]},
                       ValueCase{"1e600", 1.0L * kPow10Small[24] * kPow10Medium[2] * kPow10Large[1]},
@@ -79,18 +79,16 @@ TEST_P(TextToNumberError, QuotesTheTextExactly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Refused, TextToNumberError,
-    ::testing::Values(std::pair{std::string(""), kPoint}, std::pair{std::string(" "), kPoint},
-                      std::pair{std::string("+"), kPoint}, std::pair{std::string("-"), kPoint},
-                      std::pair{std::string("- 5"), kPoint}, std::pair{std::string("e5"), kPoint},
-                      std::pair{std::string("1,5"), kPoint}, std::pair{std::string("1.5.3"), kPoint},
-                      std::pair{std::string("1 000"), kPoint}, std::pair{std::string("\t1"), kPoint},
-                      std::pair{std::string("1e5000"), kPoint},
-                      std::pair{std::string("1e4999"), kPoint},
-                      std::pair{std::string("abc"), kPoint},
-                      std::pair{std::string("0.895"), kComma},
-                      std::pair{std::string("2\xe8\x83\x9c"), kPoint},  // a Chinese character
-                      std::pair{std::string("1\0002", 3), kPoint},
-                      std::pair{std::string(6000, '9'), kPoint}));
+    ::testing::Values(
+        std::pair{std::string(""), kPoint}, std::pair{std::string(" "), kPoint},
+        std::pair{std::string("+"), kPoint}, std::pair{std::string("-"), kPoint},
+        std::pair{std::string("- 5"), kPoint}, std::pair{std::string("e5"), kPoint},
+        std::pair{std::string("1,5"), kPoint}, std::pair{std::string("1.5.3"), kPoint},
+        std::pair{std::string("1 000"), kPoint}, std::pair{std::string("\t1"), kPoint},
+        std::pair{std::string("1e5000"), kPoint}, std::pair{std::string("1e4999"), kPoint},
+        std::pair{std::string("abc"), kPoint}, std::pair{std::string("0.895"), kComma},
+        std::pair{std::string("2\xe8\x83\x9c"), kPoint},  // a Chinese character
+        std::pair{std::string("1\0002", 3), kPoint}, std::pair{std::string(6000, '9'), kPoint}));
 
 TEST(TextToNumber, CallersControlWordIsPutBack) {
   x87::LoadControlWord(0x027F);  // double precision, as another library might leave it

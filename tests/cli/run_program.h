@@ -64,7 +64,8 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
   bool in_open = !input.empty(), out_open = true, err_open = true;
   char buffer[65536];
   while (out_open || err_open) {
-    pollfd fds[3] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0},
+    pollfd fds[3] = {{out_pipe[0], POLLIN, 0},
+                     {err_pipe[0], POLLIN, 0},
                      {in_open ? in_pipe[1] : -1, POLLOUT, 0}};
     if (poll(fds, 3, -1) < 0) break;
     for (int i = 0; i < 2; ++i) {

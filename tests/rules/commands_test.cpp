@@ -55,11 +55,12 @@ INSTANTIATE_TEST_SUITE_P(
     Rates, ComputeTest,
     ::testing::Values(
         ComputeCase{"worked_example", {"2.10", "3.20", "3.40", "", "0.895", "", "", ""}, "0.9235"},
-        ComputeCase{"narrowed_up", {"1.60", "3.15", "3.80", "old", "0.895", "a", "b", "c"}, "0.8295"},
+        ComputeCase{
+            "narrowed_up", {"1.60", "3.15", "3.80", "old", "0.895", "a", "b", "c"}, "0.8295"},
         ComputeCase{"narrowed_down", {"1.85", "3.45", "3.80", "", "0.895", "", "", ""}, "0.9144"},
         ComputeCase{"at_start", {"", "", "", "", "0.895", "", "", ""}, nullptr},
-        ComputeCase{"zero_win_ignores_the_rest", {"0", "x", "y", "0.9", "0.895", "", "", ""},
-                    nullptr},
+        ComputeCase{
+            "zero_win_ignores_the_rest", {"0", "x", "y", "0.9", "0.895", "", "", ""}, nullptr},
         ComputeCase{"leading_point", {".5", "2", "3", "", "0.895", "", "", ""}, nullptr},
         ComputeCase{"blank_first", {" 2", "2", "3", "", "0.895", "", "", ""}, nullptr},
         ComputeCase{"sign_in_loss", {"2", "3", "+3", "", "0.895", "", "", ""}, nullptr}),
@@ -85,8 +86,8 @@ void ExpectError(void (*command)(TextBoxSet&), const Texts& before, const std::s
   TextBoxSet fresh = Boxes({"2.10", "3.20", "3.40", "", "0.895", "", "", ""});
   RunCompute(fresh);
   RunConvert(fresh);
-  EXPECT_EQ(Snapshot(fresh), (Texts{"2.10", "3.20", "3.40", "0.9235", "0.895", "2.035", "3.101",
-                                    "3.295"}));
+  EXPECT_EQ(Snapshot(fresh),
+            (Texts{"2.10", "3.20", "3.40", "0.9235", "0.895", "2.035", "3.101", "3.295"}));
 }
 
 void Compute(TextBoxSet& boxes) { RunCompute(boxes); }

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs everything, builds, and runs every test: unit, widget, terminal, end-to-end, the
+# sanitizer build of the core and short fuzzing runs.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+install_packages "$ROOT"/scripts/apt/*.txt
+
+echo "== build and test"
+configure_and_build "$ROOT/build" -DPAYOUT_TESTS=ON
+ctest --test-dir "$ROOT/build" --output-on-failure --no-tests=error -j "$JOBS"
+
+echo "== address and undefined-behaviour sanitizers: core and terminal command"
+configure_and_build "$ROOT/build-sanitize" -DPAYOUT_GUI=OFF -DPAYOUT_SANITIZE=ON
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  LSAN_OPTIONS=suppressions="$ROOT/tests/lsan.supp":print_suppressions=0 \
+  ctest --test-dir "$ROOT/build-sanitize" --output-on-failure --no-tests=error -L 'core|cli' \
+  -j "$JOBS"
+
+echo "== all tests passed"
