@@ -50,6 +50,7 @@ set(CPACK_PACKAGE_DESCRIPTION
 of the win, draw and loss odds, and the odds at a target payout rate. Includes payoutcalc,\n\
 the same commands from a terminal.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # Libraries from dpkg-shlibdeps; what is loaded at run time, not linked, is named here: the

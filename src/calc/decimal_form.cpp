@@ -16,6 +16,15 @@ int BinaryExponent(Working value) noexcept {
   return biased - 16383;
 }
 
+// An integral value from 0 to 2^63 - 1 as an integer. The unit converts it exactly in any rounding
+// mode; a C++ conversion would switch the control word to truncation and back, which costs more
+// than the rest of the digits.
+std::uint64_t IntegerOf(Working integral) noexcept {
+  std::int64_t out;
+  asm("fistpll %0" : "=m"(out) : "t"(integral) : "st");
+  return static_cast<std::uint64_t>(out);
+}
+
 // floor(a / 65536) for negative a as well.
 int FloorDiv65536(int a) noexcept { return a >= 0 ? a / 65536 : -((-a + 65535) / 65536); }
 
@@ -31,7 +40,7 @@ DecimalForm ToDecimalForm(Working magnitude) noexcept {
     scaled = x87::RoundToInteger(scaled / 10.0L);
     ++exponent;
   }
-  DecimalForm form{static_cast<std::uint64_t>(scaled), exponent};
+  DecimalForm form{IntegerOf(scaled), exponent};
   while (form.digits != 0 && form.digits < kFormLimit / 10) {
     form.digits *= 10;
     --form.exponent;

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <utility>
 
 #include "calc/decimal_form.h"
 #include "calc/number_text.h"
@@ -30,6 +31,20 @@ constexpr std::uint64_t kPow10Int[] = {
     100000000000000000ULL,
     1000000000000000000ULL,
 };
+
+// x / 10^k for k from 0 to 18. A division by a constant is a multiplication, several times
+// faster than a division by a table entry.
+template <int... K>
+std::uint64_t DivideByPowerOfTen(std::uint64_t x, int k,
+                                 std::integer_sequence<int, K...>) noexcept {
+  std::uint64_t q = x;
+  ((k == K ? (q = x / kPow10Int[K], true) : false) || ...);
+  return q;
+}
+
+std::uint64_t DivideByPowerOfTen(std::uint64_t x, int k) noexcept {
+  return DivideByPowerOfTen(x, k, std::make_integer_sequence<int, kFormDigits + 1>());
+}
 
 enum class Kind { kZero, kFinite, kInfinite, kNotANumber };
 
@@ -71,8 +86,9 @@ Digits RoundForm(DecimalForm form, int keep) noexcept {
   int kept_count = kFormDigits;
   if (keep < kFormDigits) {
     const int drop = kFormDigits - keep;
-    kept = form.digits / kPow10Int[drop];
-    const std::uint64_t next_digit = (form.digits / kPow10Int[drop - 1]) % 10;
+    const std::uint64_t with_next = DivideByPowerOfTen(form.digits, drop - 1);
+    kept = with_next / 10;
+    const std::uint64_t next_digit = with_next % 10;
     kept_count = keep;
     if (next_digit >= 5) {
       ++kept;

@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <cstring>
 
 #include "calc/errors.h"
 #include "calc/float_env.h"
@@ -54,11 +55,133 @@ std::uint16_t ComputeValue(const ScannedNumber& number, Working& result) noexcep
   return x87::FlagsAfter(result);
 }
 
+// The usual texts without the unit: at most 19 significant digits and a decimal exponent of
+// at most 19 either way. The digits are an exact 64-bit integer and so is the power of ten;
+// the unit's one multiplication or division by it rounds the exact product or quotient to
+// nearest, ties to even, and so does the integer arithmetic below. Same value, bit for bit, but
+// no control word to load and no flag raised, which on the x87 cost more than the rest.
+constexpr int kExactExponent = 19;
+
+// GCC and Clang on x86-64 have it; __extension__ keeps -Wpedantic quiet.
+__extension__ typedef unsigned __int128 Uint128;
+
+constexpr std::uint64_t kPow10Integer[kExactExponent + 1] = {
+    1ULL,
+    10ULL,
+    100ULL,
+    1000ULL,
+    10000ULL,
+    100000ULL,
+    1000000ULL,
+    10000000ULL,
+    100000000ULL,
+    1000000000ULL,
+    10000000000ULL,
+    100000000000ULL,
+    1000000000000ULL,
+    10000000000000ULL,
+    100000000000000ULL,
+    1000000000000000ULL,
+    10000000000000000ULL,
+    100000000000000000ULL,
+    1000000000000000000ULL,
+    10000000000000000000ULL,
+};
+
+// significand * 2^exponent (the significand's top bit set) as an extended value.
+Working MakeExtended(std::uint64_t significand, int exponent, bool negative) noexcept {
+  const auto biased = static_cast<std::uint16_t>(exponent + 63 + 16383 + (negative ? 0x8000 : 0));
+  unsigned char bytes[sizeof(Working)] = {};
+  std::memcpy(bytes, &significand, 8);
+  std::memcpy(bytes + 8, &biased, 2);
+  Working value;
+  std::memcpy(&value, bytes, sizeof value);
+  return value;
+}
+
+// The integer q (not zero) rounded to 64 significant bits, to nearest, ties to even.
+Working RoundInteger(Uint128 q, bool negative) noexcept {
+  const auto high = static_cast<std::uint64_t>(q >> 64);
+  if (high == 0) {
+    // Exact already.
+    const auto low = static_cast<std::uint64_t>(q);
+    const int shift = __builtin_clzll(low);
+    return MakeExtended(low << shift, -shift, negative);
+  }
+  const int shift = 64 - __builtin_clzll(high);  // bits below the 64 that stay
+  auto kept = static_cast<std::uint64_t>(q >> shift);
+  const Uint128 rest = q & ((static_cast<Uint128>(1) << shift) - 1);
+  const Uint128 half = static_cast<Uint128>(1) << (shift - 1);
+  int e = shift;
+  if (rest > half || (rest == half && (kept & 1) != 0)) {
+    if (++kept == 0) {
+      kept = 1ULL << 63;
+      ++e;
+    }
+  }
+  return MakeExtended(kept, e, negative);
+}
+
+// The value of the digits when the exact path applies; false when it does not.
+bool ExactValue(const ScannedNumber& number, Working& result) noexcept {
+  std::uint64_t exact = 0;
+  int taken = 0;
+  for (std::string_view part : {number.integer_digits, number.fraction_digits}) {
+    for (const char c : part) {
+      if (taken == 0 && c == '0') continue;
+      if (taken == kExactDigits) return false;
+      exact = exact * 10 + static_cast<std::uint64_t>(c - '0');
+      ++taken;
+    }
+  }
+  const std::int64_t n = number.exponent - static_cast<std::int64_t>(number.fraction_digits.size());
+  if (n < -kExactExponent || n > kExactExponent) return false;
+  if (exact == 0) {
+    result = number.negative ? -0.0L : 0.0L;
+    return true;
+  }
+  if (n >= 0) {
+    const Uint128 product = static_cast<Uint128>(exact) * kPow10Integer[n];
+    result = RoundInteger(product, number.negative);
+    return true;
+  }
+  // exact * 2^s / 10^k, with s chosen so that the quotient has exactly 64 bits: one division,
+  // whose remainder says where the value lies between the quotient and the next integer.
+  const std::uint64_t divisor = kPow10Integer[-n];
+  int s = 64 + (64 - __builtin_clzll(divisor)) - (64 - __builtin_clzll(exact));
+  Uint128 numerator = static_cast<Uint128>(exact) << s;
+  if (static_cast<std::uint64_t>(numerator >> 64) >= divisor) {  // the quotient had 65 bits
+    numerator >>= 1;
+    --s;
+  }
+  std::uint64_t kept, remainder;
+  asm("divq %4"
+      : "=a"(kept), "=d"(remainder)
+      : "a"(static_cast<std::uint64_t>(numerator)),
+        "d"(static_cast<std::uint64_t>(numerator >> 64)), "rm"(divisor));
+  if (remainder > divisor - remainder || (remainder == divisor - remainder && (kept & 1) != 0)) {
+    if (++kept == 0) {
+      kept = 1ULL << 63;
+      --s;
+    }
+  }
+  result = MakeExtended(kept, -s, number.negative);
+  return true;
+}
+
 }  // namespace
 
 bool TryTextToNumber(std::string_view text, NumberFormat format, Working& value) noexcept {
   const auto number = ScanNumberText(text, format.decimal_separator);
-  if (!number) return false;
+  if (!number) {
+    x87::ClearFlags();  // a refusal, too, leaves no flag of the caller's pending
+    return false;
+  }
+  if (ExactValue(*number, value)) {
+    // The unit was not used: only flags the caller left may be pending.
+    if ((x87::StatusWord() & kAllFlags) != 0) x87::ClearFlags();
+    return true;
+  }
   const std::uint16_t caller_cw = x87::ControlWord();
   if (caller_cw != kWorkingControlWord) x87::LoadControlWord(kWorkingControlWord);
   Working result;

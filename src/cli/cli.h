@@ -12,9 +12,9 @@ namespace payout::cli {
 
 // Exit statuses.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitError = 1;      // a command raised an error
-inline constexpr int kExitUsage = 2;      // bad command line (or, for batch, I/O or CSV)
-inline constexpr int kExitRefused = 3;    // the compute command ended silently at its test
+inline constexpr int kExitError = 1;    // a command raised an error
+inline constexpr int kExitUsage = 2;    // bad command line (or, for batch, I/O or CSV)
+inline constexpr int kExitRefused = 3;  // the compute command ended silently at its test
 
 // What the options before the command word set.
 struct Options {
@@ -42,6 +42,8 @@ struct Subcommand {
 std::span<const Subcommand> BoxSubcommands();
 // batch.
 std::span<const Subcommand> BatchSubcommands();
+// market, reprice, market-batch.
+std::span<const Subcommand> MarketSubcommands();
 
 // Prints the error line the window's error box would show: the message with its full stop.
 void PrintError(const Context& context, std::string_view message);

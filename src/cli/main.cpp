@@ -24,7 +24,8 @@ namespace {
 
 std::vector<Subcommand> AllSubcommands() {
   std::vector<Subcommand> all;
-  for (auto table : {BoxSubcommands(), BatchSubcommands()}) all.insert(all.end(), table.begin(), table.end());
+  for (auto table : {BoxSubcommands(), BatchSubcommands(), MarketSubcommands()})
+    all.insert(all.end(), table.begin(), table.end());
   return all;
 }
 

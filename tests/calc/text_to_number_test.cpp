@@ -67,13 +67,15 @@ class TextToNumberError : public ::testing::TestWithParam<std::pair<std::string,
 TEST_P(TextToNumberError, QuotesTheTextExactly) {
   const auto& [text, format] = GetParam();
   const std::uint16_t cw_before = x87::ControlWord();
+  volatile Working third = 1.0L;
+  third = third / 3.0L;  // leaves the inexact flag pending, as a caller may
   try {
     TextToNumber(text, format);
     FAIL() << "'" << text << "' was accepted";
   } catch (const EConvertError& error) {
     EXPECT_EQ(error.Message(), "'" + text + "' is not a valid floating point value");
   }
-  EXPECT_TRUE(ErrorFlagsClear());
+  EXPECT_EQ(x87::StatusWord() & kAllFlags, 0);  // fuzz: refused texts kept pending flags
   EXPECT_EQ(x87::ControlWord(), cw_before);
 }
 

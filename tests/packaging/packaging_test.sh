@@ -96,9 +96,12 @@ deb() {
   for needed in libqt6widgets6 libqt6gui6 qt6-qpa-plugins fonts-wqy-microhei libstdc++6; do
     [[ "$depends" == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
   done
-  dpkg-deb -c "$package" | grep -q "./usr/share/applications/$app_id.desktop" ||
-    fail "no desktop entry in the package"
-  dpkg-deb -c "$package" | grep -q "./usr/bin/payoutcalc" || fail "no payoutcalc in the package"
+  local contents
+  contents="$(dpkg-deb -c "$package")"
+  for path in usr/bin/payout-rate usr/bin/payoutcalc "usr/share/applications/$app_id.desktop" \
+    "usr/share/icons/hicolor/48x48/apps/$app_id.png" usr/share/man/man1/payoutcalc.1.gz; do
+    grep -qF "./$path" <<< "$contents" || fail "$path not in the package"
+  done
   # Installing needs root and changes the machine: only where that is wanted (CI).
   if [ "$(id -u)" -eq 0 ] && [ "${PAYOUT_TEST_INSTALL_DEB:-${CI:-}}" = true ]; then
     DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$package" >/dev/null

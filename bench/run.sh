@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# Runs every benchmark of a build and prints one line per figure, each against a baseline
+# measured in the same run:
+#   NAME: ratio X (ours A, baseline B)
+# For times X is baseline / ours (above 1: we are faster); for memory X is ours / baseline.
+# Builds nothing: configure the build with -DPAYOUT_BENCH=ON and build it first.
+#
+#   bench/run.sh [--brief] BUILD_DIR
+# --brief runs each figure once on small inputs, to show that everything still works.
+set -euo pipefail
+
+brief=0
+if [[ ${1:-} == --brief ]]; then
+  brief=1
+  shift
+fi
+if [[ $# -ne 1 ]]; then
+  echo "usage: $0 [--brief] BUILD_DIR" >&2
+  exit 2
+fi
+build=$(realpath "$1")
+here=$(dirname "$(realpath "$0")")
+calc=$build/bench/bench_calc
+gen=$build/bench/gen_records
+cli=$build/src/cli/payoutcalc
+for tool in "$calc" "$gen" "$cli" mawk gawk /usr/bin/time; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "run.sh: $tool not found (build with -DPAYOUT_BENCH=ON; apt: scripts/apt/bench.txt)" >&2
+    exit 2
+  fi
+done
+
+work=$(mktemp -d /tmp/payout-bench-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+export LC_ALL=C  # the same separator and awk number format whatever the machine
+
+# ratio NAME OURS BASELINE UNIT [memory]
+ratio() {
+  awk -v n="$1" -v a="$2" -v b="$3" -v u="$4" -v m="${5:-}" 'BEGIN {
+    num = m == "memory" ? a : b
+    den = m == "memory" ? b : a
+    r = den > 0 ? sprintf("%.2f", num / den) : "inf"  # below the clock resolution
+    printf "%s: ratio %s (ours %s %s, baseline %s %s)\n", n, r, a, u, b, u
+  }'
+}
+
+# --- Micro figures: Google Benchmark, median CPU time of three repetitions ----------------------
+if ((brief)); then
+  bench_args=(--benchmark_min_time=0.001)
+else
+  bench_args=(--benchmark_min_time=0.5 --benchmark_repetitions=3
+              --benchmark_report_aggregates_only=true)
+fi
+"$calc" "${bench_args[@]}" --benchmark_format=csv >"$work/micro.csv" 2>"$work/micro.err" || {
+  cat "$work/micro.err" >&2
+  exit 1
+}
+# ns NAME: the CPU time of one benchmark (its median when repeated).
+ns() {
+  awk -F, -v n="\"$1\"" -v m="\"$1_median\"" '$1 == n || $1 == m { printf "%.1f", $4; exit }' \
+    "$work/micro.csv"
+}
+ratio TextToNumber-odds-vs-strtold "$(ns BM_TextToNumber_Odds)" "$(ns BM_Strtold_Odds)" ns
+ratio TextToNumber-long-vs-strtold "$(ns BM_TextToNumber_Long)" "$(ns BM_Strtold_Long)" ns
+ratio FormatFixed-0.0000-vs-snprintf-%.4Lf "$(ns BM_FormatFixed_4)" "$(ns BM_Snprintf_4)" ns
+ratio FormatFixed-0.000-vs-snprintf-%.3Lf "$(ns BM_FormatFixed_3)" "$(ns BM_Snprintf_3)" ns
+ratio match-vs-double-strtod-snprintf "$(ns BM_Match)" "$(ns BM_Match_Double)" ns
+
+# --- Batch: the same records through payoutcalc, mawk, gawk and cat ------------------------------
+if ((brief)); then
+  small=10000 large=100000 rounds=1
+else
+  small=1000000 large=10000000 rounds=3
+fi
+label() { awk -v n="$1" 'BEGIN { if (n >= 1e6) printf "%dM", n / 1e6; else printf "%dk", n / 1e3 }'; }
+"$gen" "$small" >"$work/records.csv"
+
+# CPU seconds (user + system) and peak KiB of one run, best of $rounds: best CMD...
+# CPU time, not wall time: on a shared machine the wall clock also counts other people's work.
+best() {
+  local best_s="" best_kib="" s kib
+  for ((r = 0; r < rounds; r++)); do
+    /usr/bin/time -f "%U %S %M" -o "$work/time" "$@" <"$work/records.csv" >/dev/null
+    read -r s kib < <(awk 'END { printf "%.2f %d\n", $1 + $2, $3 }' "$work/time")
+    if [[ -z $best_s ]] || awk -v a="$s" -v b="$best_s" 'BEGIN { exit !(a < b) }'; then
+      best_s=$s best_kib=$kib
+    fi
+  done
+  echo "$best_s $best_kib"
+}
+# payoutcalc's status is 1 if any record carries an error; these records carry none.
+read -r ours_s ours_kib < <(best "$cli" batch)
+read -r mawk_s _ < <(best mawk -f "$here/batch.awk")
+read -r gawk_s _ < <(best gawk -f "$here/batch.awk")
+read -r cat_s _ < <(best cat)
+n=$(label "$small")
+ratio "batch-$n-vs-mawk" "$ours_s" "$mawk_s" "s CPU"
+ratio "batch-$n-vs-gawk" "$ours_s" "$gawk_s" "s CPU"
+ratio "batch-$n-vs-cat" "$ours_s" "$cat_s" "s CPU"
+
+# Peak memory must not grow with the input: the large run streams from the generator.
+"$gen" "$large" | /usr/bin/time -f %M -o "$work/rss" "$cli" batch - >/dev/null
+ratio "batch-rss-$(label "$large")-vs-$n" "$(tail -1 "$work/rss")" "$ours_kib" KiB memory
+
+# --- Window start-up, where the window and its harness are built ---------------------------------
+window=${PAYOUT_WINDOW:-$build/src/payout-rate}
+baseline=$build/bench/startup/bench_startup_baseline
+if [[ -x $here/startup/startup.sh && -x $baseline && -x $window ]]; then
+  runs=15
+  ((brief)) && runs=1
+  "$here/startup/startup.sh" "$window" "$baseline" "$runs"
+else
+  echo "startup: skipped (needs the window $window and $baseline)" >&2
+fi

@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# Start-up of the window against the plain Qt baseline, in one private X session (Xvfb, openbox,
+# a session bus): each program is started RUNS times, the two interleaved and the order swapped
+# every round so that drift hits both alike, after one unmeasured warm-up start each. A start is
+# timed from exec until the window is mapped and first drawn (bench_startup_probe); the peak
+# resident memory comes from /usr/bin/time. Prints the medians:
+#   startup-time: ratio X (ours A ms, baseline B ms)      X = B / A, above 1: we start faster
+#   startup-rss: ratio X (ours A KiB, baseline B KiB)     X = A / B
+#
+#   bench/startup/startup.sh BIN_OURS BIN_BASELINE [RUNS]     (RUNS default 15)
+# The probe is taken from next to BIN_BASELINE, or from $PROBE.
+set -euo pipefail
+
+if [[ $# -lt 2 ]]; then
+  echo "usage: $0 BIN_OURS BIN_BASELINE [RUNS]" >&2
+  exit 2
+fi
+ours=$(realpath "$1")
+baseline=$(realpath "$2")
+runs=${3:-15}
+probe=${PROBE:-$(dirname "$baseline")/bench_startup_probe}
+for tool in Xvfb openbox dbus-daemon xprop /usr/bin/time "$probe" "$ours" "$baseline"; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "startup.sh: $tool not found" >&2
+    exit 2
+  fi
+done
+
+runtime=$(mktemp -d /tmp/payout-bench-XXXXXX)
+chmod 700 "$runtime"
+pids=()
+
+# Ends what we started, by PID, then anything else that carries our runtime directory (helpers
+# that a bus activated).
+cleanup() {
+  local pid
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[i]}" 2>/dev/null || true
+  done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  grep -lzxF "XDG_RUNTIME_DIR=$runtime" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3 |
+    while read -r pid; do kill "$pid" 2>/dev/null || true; done || true
+  rm -rf "$runtime"
+}
+trap cleanup EXIT
+
+wait_until() { # wait_until SECONDS WHAT COMMAND...
+  local limit=$(($1 * 20)) what=$2
+  shift 2
+  for ((i = 0; i < limit; i++)); do
+    if "$@" >/dev/null 2>&1; then return 0; fi
+    sleep 0.05
+  done
+  echo "startup.sh: timed out waiting for $what" >&2
+  exit 1
+}
+
+# What every process of the session gets; this script itself keeps its own environment, so
+# that the sweep above never finds it.
+session=(env -u DISPLAY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS -u QT_QPA_PLATFORM
+  -u SESSION_MANAGER -u QT_LINUX_ACCESSIBILITY_ALWAYS_ON XDG_RUNTIME_DIR="$runtime"
+  XDG_CACHE_HOME="$runtime/cache" XDG_CONFIG_HOME="$runtime/config" LC_ALL=C.UTF-8)
+
+"${session[@]}" Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset \
+  3>"$runtime/display" >"$runtime/xvfb.log" 2>&1 &
+pids+=($!)
+wait_until 10 Xvfb test -s "$runtime/display"
+session+=(DISPLAY=":$(head -n1 "$runtime/display")")
+
+"${session[@]}" dbus-daemon --session --nofork --nopidfile --address="unix:path=$runtime/bus" \
+  --print-address=3 3>"$runtime/bus-address" >/dev/null 2>&1 &
+pids+=($!)
+wait_until 10 dbus-daemon test -s "$runtime/bus-address"
+session+=(DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$runtime/bus-address")")
+
+"${session[@]}" openbox --sm-disable >"$runtime/openbox.log" 2>&1 &
+pids+=($!)
+wait_until 10 openbox "${session[@]}" \
+  sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+
+# One start: appends "paint_ms rss_kib" to the file named for the program.
+measure() { # measure NAME BIN
+  local line rss
+  line=$("${session[@]}" "$probe" /usr/bin/time -f %M -o "$runtime/rss" "$2")
+  rss=$(tail -n1 "$runtime/rss")
+  [[ $line =~ paint_ms=([0-9.]+)\ exit=0 ]] || {
+    echo "startup.sh: $2: $line" >&2
+    exit 1
+  }
+  echo "${BASH_REMATCH[1]} $rss" >>"$runtime/$1"
+}
+
+measure warmup "$ours"
+measure warmup "$baseline"
+for ((round = 0; round < runs; round++)); do
+  if ((round % 2 == 0)); then
+    measure ours "$ours"
+    measure baseline "$baseline"
+  else
+    measure baseline "$baseline"
+    measure ours "$ours"
+  fi
+done
+
+median() { # median FILE COLUMN
+  sort -g -k"$2,$2" "$1" | awk -v c="$2" '{ v[NR] = $c }
+    END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+t_ours=$(median "$runtime/ours" 1)
+t_base=$(median "$runtime/baseline" 1)
+m_ours=$(median "$runtime/ours" 2)
+m_base=$(median "$runtime/baseline" 2)
+# As bench/run.sh: for the time the ratio is baseline / ours (above 1: we start faster), for the
+# memory ours / baseline.
+awk -v a="$t_ours" -v b="$t_base" 'BEGIN {
+  printf "startup-time: ratio %.2f (ours %.1f ms, baseline %.1f ms)\n", b / a, a, b }'
+awk -v a="$m_ours" -v b="$m_base" 'BEGIN {
+  printf "startup-rss: ratio %.2f (ours %d KiB, baseline %d KiB)\n", a / b, a, b }'

@@ -1,0 +1,89 @@
+// FormatFixed over any 80-bit pattern, with both patterns and both separators: a text of the
+// fixed form, the general form or a special value; and a fixed-form text read back gives a value
+// that formats to the same text.
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "calc/errors.h"
+#include "calc/number_text.h"
+#include "fuzz_support.h"
+
+namespace {
+
+using payout::fuzz::Check;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// "-"? digits separator D digits, with no sign on a text of zeros.
+bool IsFixedForm(std::string_view text, int decimals, char separator) {
+  std::size_t i = 0;
+  if (!text.empty() && text[0] == '-') ++i;
+  const std::size_t integer_start = i;
+  while (i < text.size() && IsDigit(text[i])) ++i;
+  if (i == integer_start || i >= text.size() || text[i] != separator) return false;
+  if (text.size() - i - 1 != static_cast<std::size_t>(decimals)) return false;
+  bool nonzero = false;
+  for (std::size_t j = integer_start; j < text.size(); ++j) {
+    if (j == i) continue;
+    if (!IsDigit(text[j])) return false;
+    nonzero = nonzero || text[j] != '0';
+  }
+  if (i - integer_start > 1 && text[integer_start] == '0') return false;  // no leading zero
+  return nonzero || integer_start == 0;
+}
+
+// "-"? d (separator digits)? "E" exponent, at most 15 significant digits.
+bool IsGeneralForm(std::string_view text, char separator) {
+  std::size_t i = 0;
+  if (!text.empty() && text[0] == '-') ++i;
+  if (i >= text.size() || !IsDigit(text[i]) || text[i] == '0') return false;
+  ++i;
+  int digits = 1;
+  if (i < text.size() && text[i] == separator) {
+    ++i;
+    while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+    if (text[i - 1] == '0' || text[i - 1] == separator) return false;
+  }
+  if (i >= text.size() || text[i] != 'E' || digits > 15) return false;
+  ++i;
+  if (i >= text.size() || (text[i] == '0' && i + 1 != text.size())) return false;
+  for (; i < text.size(); ++i) {
+    if (!IsDigit(text[i])) return false;
+  }
+  return true;
+}
+
+void CheckOne(payout::Working value, payout::FixedPattern pattern, char separator,
+              std::string_view input) {
+  const payout::NumberFormat format{separator};
+  const std::string text = payout::FormatFixed(value, pattern, format);
+  Check(payout::x87::ControlWord() == payout::kWorkingControlWord,
+        "FormatFixed changes no setting", input);
+  const bool special = text == "INF" || text == "-INF" || text == "NAN";
+  const bool fixed = IsFixedForm(text, pattern.Decimals(), separator);
+  Check(special || fixed || IsGeneralForm(text, separator), "the text has a known form",
+        text);
+  if (!fixed) return;
+  payout::Working back = 0;
+  Check(payout::TryTextToNumber(text, format, back), "a fixed-form text reads back", text);
+  Check(payout::FormatFixed(back, pattern, format) == text, "the read-back value formats alike",
+        text);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 10) return 0;
+  payout::InitFloatEnvironment();
+  payout::Working value;
+  static_assert(sizeof value >= 10);
+  std::memset(&value, 0, sizeof value);
+  std::memcpy(&value, data, 10);
+  const std::string_view input(reinterpret_cast<const char*>(data), 10);
+  const char separator = size > 10 && (data[10] & 1) ? ',' : '.';
+  CheckOne(value, payout::kRatePattern, separator, input);
+  CheckOne(value, payout::kOddsPattern, separator, input);
+  return 0;
+}

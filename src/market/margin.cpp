@@ -1,0 +1,448 @@
+#include "market/margin.h"
+
+#include <array>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "market/market.h"
+#include "market/solver.h"
+
+namespace payout::market {
+
+namespace {
+
+constexpr long double kInfinity = std::numeric_limits<long double>::infinity();
+constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
+// The solver aims well below kResidualLimit, so that the parameter itself is accurate to a few
+// units in the last place and not just good enough for the sum.
+constexpr long double kStop = 4.0L * LDBL_EPSILON;
+
+long double Sum(std::span<const long double> values) noexcept {
+  long double sum = 0.0L;
+  for (const long double v : values) sum += v;
+  return sum;
+}
+
+MethodResult Undefined(std::string_view reason) {
+  MethodResult result;
+  result.reason = reason;
+  return result;
+}
+
+// Fills in status and residual once the values are written.
+MethodResult Finish(const Root& root, std::span<const long double> values, long double total) {
+  MethodResult result;
+  result.parameter = root.x;
+  result.iterations = root.evaluations;
+  result.residual = std::fabs(Sum(values) - total);
+  if (root.bracketed && result.residual <= kResidualLimit) {
+    result.status = Status::kConverged;
+  } else {
+    result.status = Status::kNoConvergence;
+    result.reason = root.bracketed ? "the residual stayed above 1e-15" : "no sign change was found";
+  }
+  return result;
+}
+
+MethodResult ClosedForm(long double parameter, std::span<const long double> values,
+                        long double total) {
+  MethodResult result;
+  result.status = Status::kClosedForm;
+  result.parameter = parameter;
+  result.residual = std::fabs(Sum(values) - total);
+  return result;
+}
+
+// Room for a market's values without allocating, for all but very large markets.
+class Scratch {
+ public:
+  explicit Scratch(std::size_t n) {
+    if (n <= small_.size()) {
+      view_ = {small_.data(), n};
+    } else {
+      large_.resize(n);
+      view_ = large_;
+    }
+  }
+  std::span<long double> Values() noexcept { return view_; }
+
+ private:
+  std::array<long double, 32> small_;
+  std::vector<long double> large_;
+  std::span<long double> view_;
+};
+
+// Writes p = exp(lambda l) with sum p = total into `p`, for the logarithms `logs`.
+//
+// Long double exp is several times dearer than double exp, so the root is approached in double
+// and finished by one Newton step in long double. From a start within a few units of 1e-16 the
+// step leaves an error of order 1e-32, and over so small a step p changes by the factor
+// 1 - l * step to well below long double's precision: no further exp is needed.
+Root SolvePower(std::span<const long double> logs, long double total, long double guess,
+                std::span<long double> p) {
+  const auto total_d = static_cast<double>(total);
+  auto coarse_f = [&](double lambda) {
+    BasicEvaluation<double> e{-total_d, 0.0};
+    for (const long double l : logs) {
+      const double pd = std::exp(lambda * static_cast<double>(l));
+      e.value += pd;
+      e.slope += pd * static_cast<double>(l);
+    }
+    return e;
+  };
+  const BasicRoot<double> coarse = FindRoot(coarse_f, static_cast<double>(guess), {0.0, HUGE_VAL},
+                                            false, 4.0 * DBL_EPSILON * total_d);
+  auto fine_f = [&](long double lambda) {
+    Evaluation e{-total, 0.0L};
+    for (std::size_t i = 0; i < logs.size(); ++i) {
+      p[i] = std::exp(lambda * logs[i]);
+      e.value += p[i];
+      e.slope += p[i] * logs[i];
+    }
+    return e;
+  };
+  if (coarse.bracketed && coarse.x > 0.0) {
+    const long double lambda = coarse.x;
+    const Evaluation e = fine_f(lambda);
+    const long double step = e.value / e.slope;
+    if (std::isfinite(step) && std::fabs(step) <= 1e-12L * lambda) {
+      for (std::size_t i = 0; i < logs.size(); ++i) p[i] -= p[i] * logs[i] * step;
+      return {lambda - step, 0.0L, coarse.evaluations + 1, true};
+    }
+  }
+  // Where double cannot get close (an extreme market), solve in long double throughout.
+  const Root root = FindRoot(fine_f, guess, {0.0L, kInfinity}, false, kStop * total);
+  fine_f(root.x);
+  return {root.x, root.value, root.evaluations + 1, root.bracketed};
+}
+
+// p = x / (c + x - c x), or with c > 1 as a shift of every logit; sum p = total.
+Evaluation OddsRatioSum(std::span<const long double> x, long double c, long double total) {
+  Evaluation e{-total, 0.0L};
+  for (const long double xi : x) {
+    const long double denominator = c * (1.0L - xi) + xi;
+    const long double p = xi / denominator;
+    e.value += p;
+    e.slope -= p * (1.0L - xi) / denominator;
+  }
+  return e;
+}
+
+// Shin's fair probability from q = pi^2 / S, written without the cancellation of
+// sqrt(z^2 + 4(1 - z) q) - z for a longshot.
+struct ShinTerm {
+  long double p;
+  long double dp;
+};
+ShinTerm Shin(long double q, long double z) noexcept {
+  const long double r = std::sqrt(z * z + 4.0L * (1.0L - z) * q);
+  const long double p = 2.0L * q / (r + z);
+  const long double dr = (z - 2.0L * q) / r;
+  return {p, -p * (dr + 1.0L) / (r + z)};
+}
+
+// The implied probability that standard-error steps of size s take down to p: the root of
+// x - s sqrt(1 - x) = p, written through u = sqrt(1 - x) without cancellation on either sign
+// of s. d/ds x = 2u^2 / D.
+struct SeTerm {
+  long double x;
+  long double dx;
+};
+SeTerm StandardErrorImplied(long double p, long double s) noexcept {
+  const long double d = std::sqrt(s * s + 4.0L * (1.0L - p));
+  const long double u = s >= 0.0L ? 2.0L * (1.0L - p) / (s + d) : (d - s) / 2.0L;
+  return {p + s * u, 2.0L * u * u / d};
+}
+
+MethodResult RemoveMultiplicative(std::span<const long double> implied, long double k,
+                                  std::span<long double> fair) {
+  const long double booksum = Sum(implied);
+  for (std::size_t i = 0; i < implied.size(); ++i) fair[i] = implied[i] * k / booksum;
+  return ClosedForm(booksum / k, fair, k);
+}
+
+MethodResult RemoveAdditive(std::span<const long double> implied, long double k,
+                            std::span<long double> fair) {
+  const long double n = static_cast<long double>(implied.size());
+  const long double m = (Sum(implied) - k) / n;
+  for (std::size_t i = 0; i < implied.size(); ++i) fair[i] = implied[i] - m;
+  return ClosedForm(m, fair, k);
+}
+
+MethodResult RemovePower(std::span<const long double> implied, long double k,
+                         std::span<long double> fair) {
+  Scratch logs(implied.size());
+  for (std::size_t i = 0; i < implied.size(); ++i) logs.Values()[i] = std::log(implied[i]);
+  const Root root = SolvePower(logs.Values(), k, 1.0L, fair);
+  return Finish(root, fair, k);
+}
+
+MethodResult RemoveShin(std::span<const long double> implied, long double k,
+                        std::span<long double> fair) {
+  if (k != 1.0L) return Undefined("Shin's model has one winner");
+  const long double booksum = Sum(implied);
+  if (booksum < 1.0L) return Undefined("Shin's model needs a booksum of at least 1 (z >= 0)");
+  for (std::size_t i = 0; i < implied.size(); ++i) fair[i] = implied[i] * implied[i] / booksum;
+  auto f = [&](long double z) {
+    Evaluation e{-1.0L, 0.0L};
+    for (const long double q : fair) {
+      const ShinTerm t = Shin(q, z);
+      e.value += t.p;
+      e.slope += t.dp;
+    }
+    return e;
+  };
+  const Root root = FindRoot(f, 0.0L, {0.0L, 1.0L}, false, kStop);
+  for (long double& q : fair) q = Shin(q, root.x).p;
+  return Finish(root, fair, k);
+}
+
+MethodResult RemoveOddsRatio(std::span<const long double> implied, long double k,
+                             std::span<long double> fair) {
+  auto f = [&](long double c) { return OddsRatioSum(implied, c, k); };
+  const Root root = FindRoot(f, 1.0L, {0.0L, kInfinity}, false, kStop * k);
+  for (std::size_t i = 0; i < implied.size(); ++i) {
+    fair[i] = implied[i] / (root.x * (1.0L - implied[i]) + implied[i]);
+  }
+  return Finish(root, fair, k);
+}
+
+MethodResult RemoveStandardError(std::span<const long double> implied, long double k,
+                                 std::span<long double> fair) {
+  long double errors = 0.0L;
+  for (const long double pi : implied) errors += std::sqrt(1.0L - pi);
+  const long double s = (Sum(implied) - k) / errors;
+  for (std::size_t i = 0; i < implied.size(); ++i) {
+    fair[i] = implied[i] - s * std::sqrt(1.0L - implied[i]);
+  }
+  return ClosedForm(s, fair, k);
+}
+
+// --- Putting a margin of the method's shape back, at booksum `target_sum`. `values` holds the
+// fair probabilities on entry and the new implied probabilities on return.
+
+// The power margin at another booksum is a power of the implied probabilities too:
+// (pi^lambda)^mu = pi^nu. `values` holds the implied probabilities on entry.
+MethodResult RepricePower(std::span<long double> values, long double k, long double target_sum) {
+  Scratch logs(values.size());
+  for (std::size_t i = 0; i < values.size(); ++i) logs.Values()[i] = std::log(values[i]);
+  const Root fair = SolvePower(logs.Values(), k, 1.0L, values);
+  const MethodResult fair_result = Finish(fair, values, k);
+  if (!fair_result.Ok()) return fair_result;
+  const Root root = SolvePower(logs.Values(), target_sum, 1.0L, values);
+  MethodResult result = Finish(root, values, target_sum);
+  result.parameter = fair.x / root.x;
+  result.iterations += fair.evaluations;
+  return result;
+}
+
+MethodResult ApplyShin(std::span<long double> values, long double target_sum, long double z) {
+  if (target_sum < 1.0L) return Undefined("Shin's model cannot give a payout above 1");
+  // S(z) = sum sqrt(p (z + (1 - z) p)) grows from 1 at z = 0 to sum sqrt(p) at z = 1.
+  const long double root_sum = std::sqrt(target_sum);
+  long double widest = 0.0L;
+  for (const long double p : values) widest += std::sqrt(p);
+  if (root_sum > widest) return Undefined("the payout is below the lowest Shin's model reaches");
+  auto f = [&](long double zz) {
+    Evaluation e{-root_sum, 0.0L};
+    for (const long double p : values) {
+      const long double w = std::sqrt(p * (zz + (1.0L - zz) * p));
+      e.value += w;
+      e.slope += p * (1.0L - p) / (2.0L * w);
+    }
+    return e;
+  };
+  const Root root = FindRoot(f, z, {0.0L, 1.0L}, true, kStop);
+  for (long double& p : values) p = root_sum * std::sqrt(p * (root.x + (1.0L - root.x) * p));
+  return Finish(root, values, target_sum);
+}
+
+MethodResult ApplyOddsRatio(std::span<long double> values, long double target_sum, long double c) {
+  // The implied probability c p / (1 - p + c p) is the odds-ratio fair value with 1/c.
+  auto f = [&](long double inverse) { return OddsRatioSum(values, inverse, target_sum); };
+  const Root root = FindRoot(f, 1.0L / c, {0.0L, kInfinity}, false, kStop * target_sum);
+  for (long double& p : values) p = p / (root.x * (1.0L - p) + p);
+  MethodResult result = Finish(root, values, target_sum);
+  result.parameter = 1.0L / root.x;
+  return result;
+}
+
+MethodResult ApplyStandardError(std::span<long double> values, long double target_sum,
+                                long double s) {
+  for (const long double p : values) {
+    if (!(p < 1.0L)) return Undefined("a fair probability is not below 1");
+  }
+  auto f = [&](long double step) {
+    Evaluation e{-target_sum, 0.0L};
+    for (const long double p : values) {
+      const SeTerm t = StandardErrorImplied(p, step);
+      e.value += t.x;
+      e.slope += t.dx;
+    }
+    return e;
+  };
+  const Root root = FindRoot(f, s, {-kInfinity, kInfinity}, true, kStop * target_sum);
+  for (long double& p : values) p = StandardErrorImplied(p, root.x).x;
+  return Finish(root, values, target_sum);
+}
+
+}  // namespace
+
+std::string_view MethodName(Method method) noexcept {
+  switch (method) {
+    case Method::kMultiplicative:
+      return "multiplicative";
+    case Method::kAdditive:
+      return "additive";
+    case Method::kPower:
+      return "power";
+    case Method::kShin:
+      return "shin";
+    case Method::kOddsRatio:
+      return "odds-ratio";
+    case Method::kStandardError:
+      return "standard-error";
+  }
+  return "";
+}
+
+std::optional<Method> ParseMethod(std::string_view name) noexcept {
+  for (const Method method : kAllMethods) {
+    if (MethodName(method) == name) return method;
+  }
+  return std::nullopt;
+}
+
+std::string_view ParameterName(Method method) noexcept {
+  switch (method) {
+    case Method::kMultiplicative:
+      return "S/k";
+    case Method::kAdditive:
+      return "m";
+    case Method::kPower:
+      return "lambda";
+    case Method::kShin:
+      return "z";
+    case Method::kOddsRatio:
+      return "c";
+    case Method::kStandardError:
+      return "s";
+  }
+  return "";
+}
+
+std::string_view ParameterSymbol(Method method) noexcept {
+  switch (method) {
+    case Method::kMultiplicative:
+      return "Σ/k";
+    case Method::kPower:
+      return "λ";
+    default:
+      return ParameterName(method);
+  }
+}
+
+std::string_view StatusName(Status status) noexcept {
+  switch (status) {
+    case Status::kClosedForm:
+      return "closed form";
+    case Status::kConverged:
+      return "converged";
+    case Status::kNoConvergence:
+      return "not converged";
+    case Status::kUndefined:
+      return "undefined";
+  }
+  return "";
+}
+
+MethodResult RemoveMargin(Method method, std::span<const long double> implied, int winners,
+                          std::span<long double> fair) {
+  const long double k = winners;
+  switch (method) {
+    case Method::kMultiplicative:
+      return RemoveMultiplicative(implied, k, fair);
+    case Method::kAdditive:
+      return RemoveAdditive(implied, k, fair);
+    case Method::kPower:
+      return RemovePower(implied, k, fair);
+    case Method::kShin:
+      return RemoveShin(implied, k, fair);
+    case Method::kOddsRatio:
+      return RemoveOddsRatio(implied, k, fair);
+    case Method::kStandardError:
+      return RemoveStandardError(implied, k, fair);
+  }
+  return Undefined("unknown method");
+}
+
+MethodResult Reprice(Method method, std::span<const long double> odds, int winners,
+                     long double target, std::span<long double> out) {
+  const long double k = winners;
+  const long double n = static_cast<long double>(odds.size());
+  if (!std::isfinite(target) || !(target > k / n)) {
+    char text[64];
+    std::snprintf(text, sizeof text, "target payout %.10Lg is not above %d/%zu", target, winners,
+                  odds.size());
+    throw InputError(std::string(text) + ": no odds above 1 reach it");
+  }
+  const long double target_sum = k / target;
+  ImpliedProbabilities(odds, out);
+
+  if (method == Method::kMultiplicative) {
+    const long double booksum = Sum(out);
+    const long double rate = k / booksum;
+    for (std::size_t i = 0; i < odds.size(); ++i) out[i] = ScaleToPayout(odds[i], target, rate);
+    MethodResult result;
+    result.status = Status::kClosedForm;
+    result.parameter = target_sum / k;
+    long double sum = 0.0L;
+    for (const long double o : out) sum += 1.0L / o;
+    result.residual = std::fabs(sum - target_sum);
+    return result;
+  }
+  if (method == Method::kAdditive) {
+    // pi + (target_sum - S)/n: the fair step and the new margin in one, so that the original
+    // payout gives back the original odds exactly.
+    const long double shift = (target_sum - Sum(out)) / n;
+    for (long double& pi : out) pi += shift;
+    MethodResult result = ClosedForm((target_sum - k) / n, out, target_sum);
+    for (long double& pi : out) pi = 1.0L / pi;
+    return result;
+  }
+
+  if (method == Method::kPower) {
+    MethodResult result = RepricePower(out, k, target_sum);
+    if (result.status != Status::kUndefined) {
+      for (long double& pi : out) pi = 1.0L / pi;
+    }
+    return result;
+  }
+
+  // out holds the implied probabilities: take the margin out in place, then put the new one in.
+  const MethodResult fair = RemoveMargin(method, out, winners, out);
+  if (!fair.Ok()) return fair;
+  MethodResult result;
+  switch (method) {
+    case Method::kShin:
+      result = ApplyShin(out, target_sum, fair.parameter);
+      break;
+    case Method::kOddsRatio:
+      result = ApplyOddsRatio(out, target_sum, fair.parameter);
+      break;
+    case Method::kStandardError:
+      result = ApplyStandardError(out, target_sum, fair.parameter);
+      break;
+    default:
+      return Undefined("unknown method");
+  }
+  if (result.status == Status::kUndefined) return result;
+  result.iterations += fair.iterations;
+  for (long double& pi : out) pi = 1.0L / pi;
+  return result;
+}
+
+}  // namespace payout::market

@@ -1,0 +1,86 @@
+// The six ways of taking the margin out of a market, and of putting a margin of the same shape
+// back at another payout rate.
+//
+// Every method turns implied probabilities pi (= 1/o, booksum S) into fair probabilities p that
+// sum to the number of winners k, through one parameter:
+//   multiplicative  p = pi * k / S                          scale S/k, closed form
+//   additive        p = pi - (S - k) / n                    margin m = (S - k)/n, closed form
+//   power           p = pi^lambda                           lambda solved
+//   shin            p = (sqrt(z^2 + 4(1 - z) pi^2 / S) - z) / (2(1 - z))   z solved; k = 1 only
+//   odds-ratio      p = pi / (c + pi - c pi)                c solved
+//   standard-error  p = pi - s sqrt(1 - pi),  s = (S - k) / sum sqrt(1 - pi)   closed form
+// Additive is the same rule as "margin weights proportional to the odds", o* = n o / (n - M o)
+// with M = S - 1; odds-ratio is the same as moving every logit ln(pi / (1 - pi)) down by ln c.
+#pragma once
+
+#include <array>
+#include <limits>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace payout::market {
+
+enum class Method { kMultiplicative, kAdditive, kPower, kShin, kOddsRatio, kStandardError };
+
+inline constexpr std::array<Method, 6> kAllMethods = {
+    Method::kMultiplicative, Method::kAdditive,  Method::kPower,
+    Method::kShin,           Method::kOddsRatio, Method::kStandardError};
+
+// "multiplicative", "additive", "power", "shin", "odds-ratio", "standard-error".
+std::string_view MethodName(Method method) noexcept;
+std::optional<Method> ParseMethod(std::string_view name) noexcept;
+// The parameter's symbol, in ASCII for machines ("S/k", "m", "lambda", "z", "c", "s") and as
+// shown to people ("S/k", "m", "λ", "z", "c", "s").
+std::string_view ParameterName(Method method) noexcept;
+std::string_view ParameterSymbol(Method method) noexcept;
+
+enum class Status {
+  kClosedForm,     // no solve needed
+  kConverged,      // solved to |sum - total| <= kResidualLimit
+  kNoConvergence,  // the solver stopped short: the values written are its best, not a result
+  kUndefined,      // the method does not apply to this market: nothing is written
+};
+std::string_view StatusName(Status status) noexcept;  // "closed form", "converged", ...
+
+// The largest |sum - total| a solved method may leave.
+inline constexpr long double kResidualLimit = 1e-15L;
+
+struct MethodResult {
+  Status status = Status::kUndefined;
+  long double parameter = std::numeric_limits<long double>::quiet_NaN();
+  int iterations = 0;  // evaluations of the method's equation; 0 for closed forms
+  long double residual = std::numeric_limits<long double>::quiet_NaN();
+  std::string_view reason;  // why the method is undefined or did not converge
+
+  bool Ok() const noexcept { return status == Status::kClosedForm || status == Status::kConverged; }
+};
+
+// For a market that passes Validate (n >= 2, odds above 1, 1 <= winners < n):
+// writes the fair probabilities of `implied` (n values, each in (0, 1)) for `winners` winners
+// into `fair` (n values; it may be `implied` itself). `residual` is |sum of fair - winners|.
+//   multiplicative, implied of 2.10 3.20 3.40 -> p = 0.43979, 0.28862, 0.27164 (S/k = 1.0828).
+// Additive and standard-error may give p <= 0 for a longshot: the values are written as they
+// are, for the caller to flag (see IsProbability), never clamped.
+MethodResult RemoveMargin(Method method, std::span<const long double> implied, int winners,
+                          std::span<long double> fair);
+
+// Odds at the target payout rate: the odds whose implied probabilities sum to winners / target
+// and whose fair probabilities under `method` are those of the given odds. Writes n odds into
+// `out` (which may not alias `odds`); the parameter reported is the one the method would find
+// for the new odds. For the multiplicative method this is odds * target / rate, exactly as
+// ScaleToPayout computes it. Throws InputError for a target that is not finite or not above
+// winners / n (no odds above 1 reach it).
+//   multiplicative, 2.10 3.20 3.40 at 0.895 -> 2.0351..., 3.1012..., 3.2950...
+MethodResult Reprice(Method method, std::span<const long double> odds, int winners,
+                     long double target, std::span<long double> out);
+
+// odds * target / rate: the product first, then one division, as the window converts.
+inline long double ScaleToPayout(long double odds, long double target, long double rate) noexcept {
+  return odds * target / rate;
+}
+
+// True for a value that can be a probability of an outcome that may or may not happen.
+inline bool IsProbability(long double p) noexcept { return p > 0.0L && p < 1.0L; }
+
+}  // namespace payout::market

@@ -1,0 +1,191 @@
+#include "market/odds_format.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "market/market.h"
+
+namespace payout::market {
+
+namespace {
+
+constexpr long long kMaxDenominator = 1000;
+
+[[noreturn]] void Refuse(std::string_view text, OddsFormat format, const char* why) {
+  throw InputError(std::string(OddsFormatName(format)) + " odds '" + std::string(text) + "' " +
+                   why);
+}
+
+// The fraction nearest x with a denominator up to kMaxDenominator: the last continued-fraction
+// convergent within the bound, or the semiconvergent past it when that is nearer.
+void NearestFraction(long double x, long long& numerator, long long& denominator) {
+  long long p0 = 0, q0 = 1, p1 = 1, q1 = 0;
+  long double rest = x;
+  for (int step = 0; step < 64; ++step) {
+    const long double whole = std::floor(rest);
+    const auto a = static_cast<long long>(whole);
+    const long long p2 = a * p1 + p0;
+    const long long q2 = a * q1 + q0;
+    if (q2 > kMaxDenominator) {
+      const long long t = (kMaxDenominator - q0) / q1;
+      const long long ps = p0 + t * p1, qs = q0 + t * q1;
+      if (std::fabs(x - static_cast<long double>(ps) / qs) <
+          std::fabs(x - static_cast<long double>(p1) / q1)) {
+        p1 = ps;
+        q1 = qs;
+      }
+      break;
+    }
+    p0 = p1;
+    q0 = q1;
+    p1 = p2;
+    q1 = q2;
+    const long double frac = rest - whole;
+    if (std::fabs(x - static_cast<long double>(p1) / q1) <= 1e-12L * x || frac == 0.0L) break;
+    rest = 1.0L / frac;
+  }
+  numerator = p1;
+  denominator = q1;
+}
+
+std::string WithoutTrailingZeros(std::string text) {
+  const auto point = text.find_first_of(".,");
+  if (point == std::string::npos) return text;
+  while (text.back() == '0') text.pop_back();
+  if (text.size() == point + 1) text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+std::optional<OddsFormat> ParseOddsFormat(std::string_view name) noexcept {
+  for (const OddsFormat format :
+       {OddsFormat::kDecimal, OddsFormat::kFractional, OddsFormat::kAmerican, OddsFormat::kHongKong,
+        OddsFormat::kMalay, OddsFormat::kIndonesian}) {
+    if (OddsFormatName(format) == name) return format;
+  }
+  return std::nullopt;
+}
+
+std::string_view OddsFormatName(OddsFormat format) noexcept {
+  switch (format) {
+    case OddsFormat::kDecimal:
+      return "decimal";
+    case OddsFormat::kFractional:
+      return "fractional";
+    case OddsFormat::kAmerican:
+      return "american";
+    case OddsFormat::kHongKong:
+      return "hongkong";
+    case OddsFormat::kMalay:
+      return "malay";
+    case OddsFormat::kIndonesian:
+      return "indonesian";
+  }
+  return "";
+}
+
+bool ReadPlainNumber(std::string_view text, char separator, long double& value) noexcept {
+  std::string plain;
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) plain += text[i++];
+  bool digits = false, point = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      digits = true;
+      plain += c;
+    } else if (c == separator && !point) {
+      point = true;
+      plain += '.';
+    } else {
+      return false;
+    }
+  }
+  if (!digits) return false;
+  // from_chars takes no '+'.
+  const char* first = plain.data() + (plain[0] == '+' ? 1 : 0);
+  const char* last = plain.data() + plain.size();
+  const auto [end, error] = std::from_chars(first, last, value, std::chars_format::fixed);
+  return error == std::errc() && end == last && std::isfinite(value);
+}
+
+long double ReadOdds(std::string_view text, OddsFormat format, char separator) {
+  long double x = 0.0L;
+  if (format == OddsFormat::kFractional) {
+    const auto slash = text.find('/');
+    long double a = 0.0L, b = 0.0L;
+    if (slash == std::string_view::npos || !ReadPlainNumber(text.substr(0, slash), separator, a) ||
+        !ReadPlainNumber(text.substr(slash + 1), separator, b) || text[0] == '+' ||
+        text[0] == '-' || text[slash + 1] == '+' || text[slash + 1] == '-') {
+      Refuse(text, format, "are not of the form a/b");
+    }
+    if (!(a > 0.0L) || !(b > 0.0L)) Refuse(text, format, "need a/b with a and b above 0");
+    const long double odds = 1.0L + a / b;
+    if (!std::isfinite(odds) || !(odds > 1.0L)) Refuse(text, format, "are out of range");
+    return odds;
+  }
+  if (!ReadPlainNumber(text, separator, x)) Refuse(text, format, "are not a number");
+  switch (format) {
+    case OddsFormat::kDecimal:
+      if (x > 1.0L) return x;
+      Refuse(text, format, "are not above 1");
+    case OddsFormat::kAmerican:
+      if (x >= 100.0L) return 1.0L + x / 100.0L;
+      if (x <= -100.0L) return 1.0L - 100.0L / x;
+      Refuse(text, format, "are between -100 and +100");
+    case OddsFormat::kHongKong:
+      if (x > 0.0L) return 1.0L + x;
+      Refuse(text, format, "are not above 0");
+    case OddsFormat::kMalay:
+      if (x > 0.0L && x <= 1.0L) return 1.0L + x;
+      if (x < 0.0L && x >= -1.0L) return 1.0L - 1.0L / x;
+      Refuse(text, format, "are not in [-1, 0) or (0, 1]");
+    case OddsFormat::kIndonesian:
+      if (x >= 1.0L) return 1.0L + x;
+      if (x <= -1.0L) return 1.0L - 1.0L / x;
+      Refuse(text, format, "are between -1 and +1");
+    case OddsFormat::kFractional:
+      break;
+  }
+  Refuse(text, format, "are not understood");
+}
+
+std::string FormatDecimals(long double value, int decimals, char separator) {
+  char text[96];
+  std::snprintf(text, sizeof text, "%.*Lf", decimals, value);
+  std::string out = text;
+  if (out[0] == '-' && out.find_first_not_of("-0.") == std::string::npos) out.erase(0, 1);
+  if (separator != '.') {
+    const auto point = out.find('.');
+    if (point != std::string::npos) out[point] = separator;
+  }
+  return out;
+}
+
+std::string WriteOdds(long double odds, OddsFormat format, int decimals, char separator) {
+  const long double win = odds - 1.0L;  // the net return per unit staked
+  switch (format) {
+    case OddsFormat::kDecimal:
+      return FormatDecimals(odds, decimals, separator);
+    case OddsFormat::kFractional: {
+      long long a = 0, b = 1;
+      NearestFraction(win, a, b);
+      return std::to_string(a) + "/" + std::to_string(b);
+    }
+    case OddsFormat::kAmerican:
+      if (odds >= 2.0L)
+        return "+" + WithoutTrailingZeros(FormatDecimals(100.0L * win, 2, separator));
+      return "-" + WithoutTrailingZeros(FormatDecimals(100.0L / win, 2, separator));
+    case OddsFormat::kHongKong:
+      return FormatDecimals(win, decimals, separator);
+    case OddsFormat::kMalay:
+      return FormatDecimals(odds > 2.0L ? -1.0L / win : win, decimals, separator);
+    case OddsFormat::kIndonesian:
+      return FormatDecimals(odds < 2.0L ? -1.0L / win : win, decimals, separator);
+  }
+  return "";
+}
+
+}  // namespace payout::market

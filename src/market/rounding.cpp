@@ -1,0 +1,262 @@
+#include "market/rounding.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <utility>
+
+#include "market/market.h"
+
+namespace payout::market {
+
+namespace {
+
+// Anything closer than this (relative) to a price or a midpoint counts as on it.
+constexpr long double kSnap = 1e-15L;
+constexpr long double kLargestOdds = 1e12L;
+constexpr int kMaxFreeOutcomes = 40;
+
+struct LadderBand {
+  std::int64_t start, end, step;  // hundredths
+};
+constexpr LadderBand kLadder[] = {
+    {100, 200, 1},      {200, 300, 2},         {300, 400, 5},     {400, 600, 10},
+    {600, 1000, 20},    {1000, 2000, 50},      {2000, 3000, 100}, {3000, 5000, 200},
+    {5000, 10000, 500}, {10000, 100000, 1000},
+};
+constexpr std::int64_t kLadderFirst = 101;
+constexpr std::int64_t kLadderLast = 100000;
+
+int Decimals(Grid grid) noexcept { return grid == Grid::kThreeDecimals ? 3 : 2; }
+
+std::int64_t Scale(int decimals) noexcept { return decimals == 3 ? 1000 : 100; }
+
+// The highest ladder price at or below u, and the lowest at or above u (hundredths).
+std::optional<std::int64_t> LadderDown(std::int64_t u) noexcept {
+  if (u < kLadderFirst) return std::nullopt;
+  if (u >= kLadderLast) return kLadderLast;
+  for (const LadderBand& band : kLadder) {
+    if (u < band.end) return band.start + (u - band.start) / band.step * band.step;
+  }
+  return kLadderLast;
+}
+
+std::optional<std::int64_t> LadderUp(std::int64_t u) noexcept {
+  if (u > kLadderLast) return std::nullopt;
+  if (u <= kLadderFirst) return kLadderFirst;
+  for (const LadderBand& band : kLadder) {
+    if (u <= band.end) {
+      return band.start + (u - band.start + band.step - 1) / band.step * band.step;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string OutcomeText(long double odds, std::size_t index) {
+  char text[96];
+  std::snprintf(text, sizeof text, "odds %.10Lg of outcome %zu", odds, index + 1);
+  return text;
+}
+
+}  // namespace
+
+std::optional<Grid> ParseGrid(std::string_view name) noexcept {
+  if (name == "2") return Grid::kTwoDecimals;
+  if (name == "3") return Grid::kThreeDecimals;
+  if (name == "ladder") return Grid::kLadder;
+  return std::nullopt;
+}
+
+std::string_view GridName(Grid grid) noexcept {
+  switch (grid) {
+    case Grid::kTwoDecimals:
+      return "2";
+    case Grid::kThreeDecimals:
+      return "3";
+    case Grid::kLadder:
+      return "ladder";
+  }
+  return "";
+}
+
+std::optional<RoundingMode> ParseRoundingMode(std::string_view name) noexcept {
+  if (name == "nearest") return RoundingMode::kNearest;
+  if (name == "down") return RoundingMode::kDown;
+  if (name == "target") return RoundingMode::kClosestToTarget;
+  return std::nullopt;
+}
+
+std::string_view RoundingModeName(RoundingMode mode) noexcept {
+  switch (mode) {
+    case RoundingMode::kNearest:
+      return "nearest";
+    case RoundingMode::kDown:
+      return "down";
+    case RoundingMode::kClosestToTarget:
+      return "target";
+  }
+  return "";
+}
+
+long double Price::Value() const noexcept {
+  return static_cast<long double>(units) / static_cast<long double>(Scale(decimals));
+}
+
+std::string Price::Text(char separator) const {
+  const std::int64_t scale = Scale(decimals);
+  char text[48];
+  std::snprintf(text, sizeof text, "%lld%c%0*lld", static_cast<long long>(units / scale), separator,
+                decimals, static_cast<long long>(units % scale));
+  return text;
+}
+
+Neighbours FindNeighbours(long double odds, Grid grid) {
+  if (!(odds > 1.0L) || !(odds <= kLargestOdds)) {
+    char text[96];
+    std::snprintf(text, sizeof text, "odds %.10Lg has no price on the grid", odds);
+    throw InputError(std::string(text) + (odds > 1.0L ? ": too large" : ": not above 1"));
+  }
+  const int decimals = Decimals(grid);
+  const long double h = odds * static_cast<long double>(Scale(decimals));
+  long double below = std::floor(h);
+  long double above = std::ceil(h);
+  const long double nearest = std::round(h);
+  if (std::fabs(h - nearest) <= kSnap * h) below = above = nearest;
+  const auto lo = static_cast<std::int64_t>(below);
+  const auto hi = static_cast<std::int64_t>(above);
+
+  std::optional<std::int64_t> down, up;
+  if (grid == Grid::kLadder) {
+    down = LadderDown(lo);
+    up = LadderUp(hi);
+  } else {
+    const std::int64_t first = Scale(decimals) + 1;
+    if (lo >= first) down = lo;
+    up = std::max(hi, first);
+  }
+  Neighbours result{};
+  if (down) result.down = Price{*down, decimals};
+  if (up) result.up = Price{*up, decimals};
+  if (down && up && *down != *up) {
+    const long double gap_down = h - static_cast<long double>(*down);
+    const long double gap_up = static_cast<long double>(*up) - h;
+    result.halfway = std::fabs(gap_down - gap_up) <= kSnap * h;
+  }
+  return result;
+}
+
+long double PayoutOf(std::span<const Price> prices, int winners) noexcept {
+  long double booksum = 0.0L;
+  for (const Price& price : prices) booksum += 1.0L / price.Value();
+  return static_cast<long double>(winners) / booksum;
+}
+
+RoundedMarket RoundToGrid(std::span<const long double> odds, int winners, long double target,
+                          Grid grid, RoundingMode mode) {
+  const std::size_t n = odds.size();
+  std::vector<Neighbours> neighbours;
+  neighbours.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    try {
+      neighbours.push_back(FindNeighbours(odds[i], grid));
+    } catch (const InputError&) {
+      throw InputError(OutcomeText(odds[i], i) + (odds[i] > 1.0L
+                                                      ? " is too large for a price"
+                                                      : " is not above 1: no price to post"));
+    }
+  }
+
+  RoundedMarket rounded;
+  rounded.prices.reserve(n);
+  std::vector<std::size_t> free;  // outcomes between two prices
+  for (std::size_t i = 0; i < n; ++i) {
+    const Neighbours& nb = neighbours[i];
+    if (mode == RoundingMode::kDown && !nb.down) {
+      throw InputError(OutcomeText(odds[i], i) + " has no price at or below it");
+    }
+    if (!nb.down || !nb.up || *nb.down == *nb.up) {
+      rounded.prices.push_back(nb.down ? *nb.down : *nb.up);
+      continue;
+    }
+    switch (mode) {
+      case RoundingMode::kDown:
+        rounded.prices.push_back(*nb.down);
+        break;
+      case RoundingMode::kNearest: {
+        const long double h = odds[i] * static_cast<long double>(Scale(nb.up->decimals));
+        const bool go_up = nb.halfway || static_cast<long double>(nb.up->units) - h <
+                                             h - static_cast<long double>(nb.down->units);
+        rounded.prices.push_back(go_up ? *nb.up : *nb.down);
+        break;
+      }
+      case RoundingMode::kClosestToTarget:
+        rounded.prices.push_back(*nb.up);
+        free.push_back(i);
+        break;
+    }
+  }
+
+  if (!free.empty()) {
+    if (free.size() > static_cast<std::size_t>(kMaxFreeOutcomes)) {
+      throw InputError("closest-to-target rounding takes at most 40 odds off the grid, got " +
+                       std::to_string(free.size()));
+    }
+    // Everything up, then choosing "down" for outcome j adds extra[j] to the booksum. The
+    // payout is monotone in the booksum, so the best choice has the booksum just above or just
+    // below winners/target: meet in the middle over the two halves of the free outcomes.
+    long double base = 0.0L;
+    for (const Price& price : rounded.prices) base += 1.0L / price.Value();
+    std::vector<long double> extra;
+    for (const std::size_t i : free) {
+      extra.push_back(1.0L / neighbours[i].down->Value() - 1.0L / neighbours[i].up->Value());
+    }
+    const std::size_t half = free.size() / 2;
+    const std::size_t rest = free.size() - half;
+    auto subset_sum = [&](std::uint64_t mask, std::size_t from) {
+      long double sum = 0.0L;
+      for (std::size_t j = 0; mask != 0; ++j, mask >>= 1) {
+        if (mask & 1U) sum += extra[from + j];
+      }
+      return sum;
+    };
+    std::vector<std::pair<long double, std::uint64_t>> second;
+    second.reserve(std::size_t{1} << rest);
+    for (std::uint64_t mask = 0; mask < (std::uint64_t{1} << rest); ++mask) {
+      second.emplace_back(subset_sum(mask, half), mask);
+    }
+    std::sort(second.begin(), second.end());
+    const long double k = winners;
+    const long double wanted = k / target;
+    long double best_distance = std::numeric_limits<long double>::infinity();
+    long double best_payout = 0.0L;
+    std::uint64_t best_first = 0, best_second = 0;
+    auto consider = [&](std::uint64_t first_mask, long double sum,
+                        const std::pair<long double, std::uint64_t>& entry) {
+      const long double payout = k / (base + sum + entry.first);
+      const long double distance = std::fabs(payout - target);
+      if (distance < best_distance || (distance == best_distance && payout < best_payout)) {
+        best_distance = distance;
+        best_payout = payout;
+        best_first = first_mask;
+        best_second = entry.second;
+      }
+    };
+    for (std::uint64_t mask = 0; mask < (std::uint64_t{1} << half); ++mask) {
+      const long double sum = subset_sum(mask, 0);
+      const long double need = wanted - base - sum;
+      auto it = std::lower_bound(second.begin(), second.end(),
+                                 std::pair<long double, std::uint64_t>{need, 0});
+      if (it != second.end()) consider(mask, sum, *it);
+      if (it != second.begin()) consider(mask, sum, *(it - 1));
+    }
+    for (std::size_t j = 0; j < free.size(); ++j) {
+      const bool down = j < half ? ((best_first >> j) & 1U) : ((best_second >> (j - half)) & 1U);
+      if (down) rounded.prices[free[j]] = *neighbours[free[j]].down;
+    }
+  }
+  rounded.payout = PayoutOf(rounded.prices, winners);
+  return rounded;
+}
+
+}  // namespace payout::market

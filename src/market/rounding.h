@@ -1,0 +1,69 @@
+// Rounding odds to the prices a bookmaker can post, and the payout rate that remains.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace payout::market {
+
+// The posting grid: every multiple of 0.01 or 0.001 above 1, or the exchange ladder
+//   1.01-2 by 0.01, 2-3 by 0.02, 3-4 by 0.05, 4-6 by 0.1, 6-10 by 0.2, 10-20 by 0.5,
+//   20-30 by 1, 30-50 by 2, 50-100 by 5, 100-1000 by 10.
+enum class Grid { kTwoDecimals, kThreeDecimals, kLadder };
+// "2", "3", "ladder".
+std::optional<Grid> ParseGrid(std::string_view name) noexcept;
+std::string_view GridName(Grid grid) noexcept;
+
+enum class RoundingMode {
+  kNearest,          // the nearest price; a value halfway between two goes up
+  kDown,             // the price at or below: never better for the bettor
+  kClosestToTarget,  // of all up/down choices, the one whose payout is nearest the target
+};
+// "nearest", "down", "target".
+std::optional<RoundingMode> ParseRoundingMode(std::string_view name) noexcept;
+std::string_view RoundingModeName(RoundingMode mode) noexcept;
+
+// A price on a grid, held exactly: units of 10^-decimals.
+struct Price {
+  std::int64_t units;
+  int decimals;
+
+  long double Value() const noexcept;
+  // "2.04", with `separator` between the whole part and the decimals.
+  std::string Text(char separator = '.') const;
+  friend bool operator==(const Price&, const Price&) = default;
+};
+
+// The grid's prices next to `odds`: the highest at or below it and the lowest at or above it
+// (the same price when odds is on the grid). A value within 1e-15 relative of a price or of the
+// midpoint between two counts as on it, so that a decimal such as 2.035, which no binary number
+// holds exactly, rounds as written. Either side is missing beyond the ends of the grid.
+struct Neighbours {
+  std::optional<Price> down;
+  std::optional<Price> up;
+  bool halfway;  // odds lies on the midpoint of down and up
+};
+// Throws InputError for odds that are not above 1 or too large for the grid (above 1e12).
+Neighbours FindNeighbours(long double odds, Grid grid);
+
+struct RoundedMarket {
+  std::vector<Price> prices;
+  long double payout;  // winners / sum of 1/price: the payout the posted prices give
+};
+
+// Rounds every odds to the grid. Closest-to-target compares the payouts of all 2^m choices of
+// the m odds that lie between two prices (at most 40 of them) and keeps the nearest to `target`,
+// the lower payout on a tie. Throws InputError naming the outcome for odds with no price in the
+// mode's direction (down from below 1.01, or anything not above 1).
+//   2.035 3.101 3.295, two decimals, nearest -> 2.04 3.10 3.30, payout 0.89469...
+RoundedMarket RoundToGrid(std::span<const long double> odds, int winners, long double target,
+                          Grid grid, RoundingMode mode);
+
+// The payout rate of posted prices: winners / sum of 1/price.
+long double PayoutOf(std::span<const Price> prices, int winners) noexcept;
+
+}  // namespace payout::market

@@ -1,0 +1,161 @@
+#include "platform/application.h"
+
+#include <cxxabi.h>
+
+#include <QPalette>
+#include <QStyle>
+#include <QStyleFactory>
+#include <cstdlib>
+#include <filesystem>
+#include <typeinfo>
+
+#include "calc/errors.h"
+#include "calc/number_format.h"
+#include "platform/colors.h"
+#include "platform/display_check.h"
+#include "platform/error_box.h"
+#include "platform/errors.h"
+#include "platform/last_resort.h"
+
+namespace payout::platform {
+namespace {
+
+std::string g_program_name = "payout-rate";
+int g_argc = 1;
+char* g_argv[] = {g_program_name.data(), nullptr};
+
+std::string ModuleName(const char* program_path) {
+  if (!program_path || !*program_path) return "payout-rate";
+  return std::filesystem::path(program_path).filename().string();
+}
+
+// Qt ends the process with a fatal message when its platform plugin fails to start even though
+// a display looked reachable; this turns that into the last-resort report and exit code 1.
+void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context,
+                           const QString& message) {
+  if (type != QtFatalMsg) {
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+    return;
+  }
+  // The application object is half built: no box can be shown.
+  PrintLastResort(LastResortText("EOSError", g_program_name,
+                                 reinterpret_cast<const void*>(&StartupMessageHandler),
+                                 message.trimmed().toStdString()));
+  std::_Exit(1);
+}
+
+int& PrepareArguments(const char* program_path) {
+  g_program_name = ModuleName(program_path);
+  g_argv[0] = g_program_name.data();
+  g_argc = 1;
+  if (auto problem = DisplayProblem()) throw EOSError(*problem);
+  qInstallMessageHandler(StartupMessageHandler);
+  return g_argc;
+}
+
+// The classic look the layout was made for: sunken boxes, raised buttons, the button face.
+void UseClassicLook(QApplication& app) {
+  if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows"))) app.setStyle(style);
+  QPalette palette = app.palette();
+  for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    palette.setColor(group, QPalette::Window, kBtnFace);
+    palette.setColor(group, QPalette::Button, kBtnFace);
+    palette.setColor(group, QPalette::Base, kWindow);
+    palette.setColor(group, QPalette::WindowText, kWindowText);
+    palette.setColor(group, QPalette::ButtonText, kWindowText);
+    palette.setColor(group, QPalette::Text, kWindowText);
+    palette.setColor(group, QPalette::Highlight, kHighlight);
+    palette.setColor(group, QPalette::HighlightedText, kHighlightText);
+  }
+  for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+    palette.setColor(QPalette::Disabled, role, kGrayText);
+  app.setPalette(palette);
+}
+
+std::string DemangledName(const std::type_info& type) {
+  int status = 0;
+  char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  std::string result = status == 0 && name ? name : type.name();
+  std::free(name);
+  return result;
+}
+
+}  // namespace
+
+Application::Application(const char* program_path)
+    : QApplication(PrepareArguments(program_path), g_argv) {
+  qInstallMessageHandler(nullptr);
+  UseClassicLook(*this);
+}
+
+Application::~Application() = default;
+
+Application* Application::Instance() noexcept {
+  return qobject_cast<Application*>(QCoreApplication::instance());
+}
+
+void Application::SetTitle(std::string title) {
+  title_ = std::move(title);
+  setApplicationDisplayName(QString::fromStdString(title_));
+}
+
+int Application::Run(QWidget& main_form) {
+  main_form.show();
+  exec();
+  return 0;
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    ShowCurrentException();
+    return true;
+  }
+}
+
+bool Application::event(QEvent* event) {
+  // The announcement of changed system settings: later commands use the new separator.
+  if (event->type() == QEvent::LocaleChange) SetNumberFormat(ReadLocaleNumberFormat());
+  return QApplication::event(event);
+}
+
+void Application::ShowCurrentException() noexcept {
+  try {
+    try {
+      throw;
+    } catch (const Exception& error) {
+      ShowErrorBox(error.Message());
+    } catch (const std::exception& error) {
+      ShowErrorBox(error.what());
+    } catch (...) {
+      ShowErrorBox("Unknown exception");
+    }
+  } catch (...) {
+    // Showing failed too (out of memory, say): nothing left to report it with.
+  }
+}
+
+int RunApplication(const char* program_path, const std::string& title,
+                   const std::function<std::unique_ptr<QWidget>()>& create_main_form) {
+  const auto report = [&](std::string_view kind, std::string_view message) {
+    ShowLastResort(LastResortText(kind, ModuleName(program_path),
+                                  reinterpret_cast<const void*>(&RunApplication), message));
+    return 1;
+  };
+  std::unique_ptr<Application> application;
+  try {
+    application = std::make_unique<Application>(program_path);
+    application->SetTitle(title);
+    std::unique_ptr<QWidget> main_form = create_main_form();
+    return application->Run(*main_form);
+  } catch (const Exception& error) {
+    return report(error.ClassName(), error.Message());
+  } catch (const std::exception& error) {
+    return report(DemangledName(typeid(error)), error.what());
+  } catch (...) {
+    return report("Exception", "");
+  }
+}
+
+}  // namespace payout::platform

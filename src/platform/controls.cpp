@@ -1,0 +1,219 @@
+#include "platform/controls.h"
+
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QWindow>
+
+#include "platform/application.h"
+#include "platform/centring.h"
+#include "platform/colors.h"
+#include "platform/errors.h"
+#include "platform/key_map.h"
+
+namespace payout::platform {
+
+bool CanFocus(const QWidget& control) {
+  return control.isEnabled() && control.isVisibleTo(control.window());
+}
+
+void FocusControl(QWidget& control, Qt::FocusReason reason) {
+  if (!CanFocus(control)) throw EInvalidOperation();
+  control.setFocus(reason);
+  if (auto* edit = qobject_cast<QLineEdit*>(&control)) edit->selectAll();
+}
+
+Label::Label(QWidget* parent) : QLabel(parent) {
+  setAutoFillBackground(true);
+  setTextFormat(Qt::PlainText);
+  setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  setWordWrap(false);
+}
+
+Edit::Edit(QWidget* parent) : QLineEdit(parent) { setFocusPolicy(Qt::StrongFocus); }
+
+void Edit::keyPressEvent(QKeyEvent* event) {
+  const KeyChars chars = MapKeyPress(*event);
+  if (chars.route == KeyRoute::kAccelerator) {
+    event->ignore();
+    return;
+  }
+  if (!on_key_press_ || chars.route == KeyRoute::kEditing) {
+    QLineEdit::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+  TypeCharacters(chars.codes);
+}
+
+void Edit::inputMethodEvent(QInputMethodEvent* event) {
+  if (!on_key_press_ || event->commitString().isEmpty()) {
+    QLineEdit::inputMethodEvent(event);
+    return;
+  }
+  // The committed text goes through the handler like typing; the composition goes on as is.
+  QInputMethodEvent end_composition;
+  QLineEdit::inputMethodEvent(&end_composition);
+  TypeCharacters(CommitStringCodes(event->commitString()));
+  if (!event->preeditString().isEmpty()) {
+    QInputMethodEvent composition(event->preeditString(), event->attributes());
+    QLineEdit::inputMethodEvent(&composition);
+  }
+  event->accept();
+}
+
+void Edit::TypeCharacters(const std::string& codes) {
+  // Bytes let through, held back until their UTF-8 sequence is whole.
+  std::string pending;
+  const auto flush = [&] {
+    if (pending.empty()) return;
+    insert(QString::fromUtf8(pending.data(), static_cast<qsizetype>(pending.size())));
+    pending.clear();
+  };
+  for (const char code : codes) {
+    const auto byte = static_cast<std::uint8_t>(code);
+    // The handler reads the box: everything typed before this character must be in it.
+    if ((byte & 0xC0) != 0x80) flush();
+    std::uint8_t key = byte;
+    try {
+      on_key_press_(this, key);
+    } catch (...) {
+      flush();
+      Application::ShowCurrentException();
+      return;
+    }
+    if (key == 0) continue;
+    if (key == '\b') {
+      flush();
+      backspace();
+    } else if (key < 0x20 || key == 0x7f) {
+      // A single-line box does nothing with other control characters, Enter included.
+      flush();
+    } else {
+      pending.push_back(static_cast<char>(key));
+    }
+  }
+  flush();
+}
+
+Button::Button(QWidget* parent) : QPushButton(parent) {
+  setAutoDefault(false);
+  setFocusPolicy(Qt::StrongFocus);
+  connect(this, &QAbstractButton::clicked, this, [this] {
+    if (on_click_) Guarded([this] { on_click_(this); });
+  });
+}
+
+void Button::keyPressEvent(QKeyEvent* event) {
+  const Qt::KeyboardModifiers modifiers = event->modifiers();
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      // Only a press counts: the Enter that moved the focus here is released on us, not pressed.
+      if (!(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) click();
+      event->accept();
+      return;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+      // With Alt the arrows belong to the window's accelerators, which it has none of.
+      if (modifiers & Qt::AltModifier) {
+        event->ignore();
+        return;
+      }
+      if (auto* form = dynamic_cast<Form*>(window())) {
+        const bool forward = event->key() == Qt::Key_Right || event->key() == Qt::Key_Down;
+        form->SelectNext(this, forward ? Direction::kForward : Direction::kBackward);
+        event->accept();
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  QPushButton::keyPressEvent(event);
+}
+
+void Button::focusInEvent(QFocusEvent* event) {
+  QPushButton::focusInEvent(event);
+  setDefault(true);
+}
+
+void Button::focusOutEvent(QFocusEvent* event) {
+  QPushButton::focusOutEvent(event);
+  // The window losing activation keeps its active button.
+  if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+    setDefault(false);
+}
+
+Form::Form(QSize client_size)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint) {
+  setFixedSize(client_size);
+  setAutoFillBackground(true);
+}
+
+void Form::SetTabOrder(QWidget& control, int tab_order) {
+  auto at = tab_entries_.begin();
+  while (at != tab_entries_.end() && at->order <= tab_order) ++at;
+  tab_entries_.insert(at, TabEntry{&control, tab_order});
+}
+
+std::vector<QWidget*> Form::TabOrderList() const {
+  std::vector<QWidget*> list;
+  list.reserve(tab_entries_.size());
+  for (const TabEntry& entry : tab_entries_) list.push_back(entry.control);
+  return list;
+}
+
+void Form::SelectNext(QWidget* current, Direction direction) {
+  const std::vector<QWidget*> list = TabOrderList();
+  std::optional<int> start;
+  for (int i = 0; i < static_cast<int>(list.size()); ++i)
+    if (list[i] == current) start = i;
+  const auto next = FindNextInCycle(static_cast<int>(list.size()), start, direction,
+                                    [&](int i) { return CanFocus(*list[i]); });
+  if (!next) return;
+  FocusControl(*list[*next],
+               direction == Direction::kForward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+bool Form::focusNextPrevChild(bool next) {
+  Guarded([&] { SelectNext(focusWidget(), next ? Direction::kForward : Direction::kBackward); });
+  return true;
+}
+
+void Form::showEvent(QShowEvent* event) {
+  if (!shown_once_) {
+    shown_once_ = true;
+    Centre();
+    Guarded([&] { SelectNext(nullptr, Direction::kForward); });
+  }
+  QWidget::showEvent(event);
+}
+
+bool Form::event(QEvent* event) {
+  const bool result = QWidget::event(event);
+  // The window manager adds its frame only once the window is mapped; the first time we learn
+  // its size, the centring is done again for the outer size.
+  if (shown_once_ && !centred_with_frame_ && windowHandle() &&
+      (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+       event->type() == QEvent::WindowActivate)) {
+    if (!windowHandle()->frameMargins().isNull()) {
+      centred_with_frame_ = true;
+      Centre();
+    }
+  }
+  return result;
+}
+
+void Form::Centre() {
+  const QScreen* desktop = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (!desktop) return;
+  move(DesktopCentre(desktop->virtualSize(), frameGeometry().size()));
+}
+
+}  // namespace payout::platform

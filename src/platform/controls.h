@@ -1,0 +1,106 @@
+// The window and its three kinds of control, with the keyboard and focus behaviour of the
+// framework the layout was made for (Qt's own defaults differ: see each class).
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/focus_cycle.h"
+
+namespace payout::platform {
+
+// Whether `control` can take the focus: shown as far as its window is concerned, and enabled.
+bool CanFocus(const QWidget& control);
+
+// Moves the focus to `control` at once; an edit box selects its whole text (AutoSelect).
+// Throws EInvalidOperation when the control cannot take the focus.
+void FocusControl(QWidget& control, Qt::FocusReason reason = Qt::OtherFocusReason);
+
+// Static text: opaque, of fixed size, cut off at its edges, never focused.
+class Label final : public QLabel {
+ public:
+  explicit Label(QWidget* parent);
+};
+
+// Single-line edit box. The handler of OnKeyPress sees every character typed into the box, as an
+// 8-bit code by reference, before the box does; setting it to 0 swallows the character.
+// Unlike QLineEdit, the box selects its text on any keyboard or programmatic focus, not only on
+// Tab, and never inserts text for a key held with Alt.
+class Edit final : public QLineEdit {
+ public:
+  using KeyPressHandler = std::function<void(QObject* sender, std::uint8_t& key)>;
+
+  explicit Edit(QWidget* parent);
+  void SetOnKeyPress(KeyPressHandler handler) { on_key_press_ = std::move(handler); }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+
+ private:
+  // Each code through the handler; what passes is edited into the box as typing would.
+  void TypeCharacters(const std::string& codes);
+
+  KeyPressHandler on_key_press_;
+};
+
+// Push button. Clicked by the mouse, by Space, and by Enter with none of Shift, Ctrl and Alt;
+// the arrow keys move the focus over the window's cycle. While it has the focus it is drawn as
+// the default button. Qt's QPushButton takes Enter only in dialogs and moves with arrows
+// differently.
+class Button final : public QPushButton {
+ public:
+  using ClickHandler = std::function<void(QObject* sender)>;
+
+  explicit Button(QWidget* parent);
+  void SetOnClick(ClickHandler handler) { on_click_ = std::move(handler); }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  ClickHandler on_click_;
+};
+
+// A fixed-size top-level window with minimise and close buttons, centred on the desktop at its
+// first showing, with the first control of its focus cycle focused.
+class Form : public QWidget {
+ public:
+  explicit Form(QSize client_size);
+
+  // Puts `control` into the focus cycle at `tab_order` (lower first).
+  void SetTabOrder(QWidget& control, int tab_order);
+  // The cycle's controls in tab order.
+  std::vector<QWidget*> TabOrderList() const;
+
+  // Moves the focus from `current` (nullptr: from outside the cycle) to the next control of
+  // the cycle in `direction` that can take it. Every control in the cycle has a tab stop, so
+  // Tab and the arrow keys search alike.
+  void SelectNext(QWidget* current, Direction direction);
+
+ protected:
+  bool focusNextPrevChild(bool next) override;
+  void showEvent(QShowEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  void Centre();
+
+  struct TabEntry {
+    QWidget* control;
+    int order;
+  };
+  std::vector<TabEntry> tab_entries_;
+  bool shown_once_ = false;
+  bool centred_with_frame_ = false;
+};
+
+}  // namespace payout::platform

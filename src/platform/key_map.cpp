@@ -1,0 +1,57 @@
+#include "platform/key_map.h"
+
+namespace payout::platform {
+namespace {
+
+KeyChars Characters(std::string codes) { return {KeyRoute::kCharacters, std::move(codes)}; }
+
+KeyChars Character(char code) { return Characters(std::string(1, code)); }
+
+bool IsControlCode(char16_t c) { return c < 0x20 || c == 0x7f; }
+
+}  // namespace
+
+KeyChars MapKeyPress(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+  const bool ctrl = modifiers & Qt::ControlModifier;
+  switch (key) {
+    // Focus moves and keys that the box handles although X11 gives them a control-code text.
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Delete:
+      return {};
+    default:
+      break;
+  }
+  if (modifiers & Qt::AltModifier) {
+    const bool makes_text = !text.isEmpty() || (key >= 0x20 && key <= 0x7e);
+    return makes_text ? KeyChars{KeyRoute::kAccelerator, {}} : KeyChars{};
+  }
+  switch (key) {
+    case Qt::Key_Backspace:
+      return Character(ctrl ? '\x7f' : '\b');
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return Character(ctrl ? '\n' : '\r');
+    case Qt::Key_Escape:
+      return Character('\x1b');
+    default:
+      break;
+  }
+  if (ctrl) {
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+      return Character(static_cast<char>(key - Qt::Key_A + 1));
+    if (key == Qt::Key_BracketLeft) return Character('\x1b');
+    if (key == Qt::Key_Backslash) return Character('\x1c');
+    if (key == Qt::Key_BracketRight) return Character('\x1d');
+    if (key == Qt::Key_Space) return Character(' ');
+    return {};
+  }
+  if (text.isEmpty()) return {};
+  for (const QChar c : text)
+    if (IsControlCode(c.unicode())) return {};
+  return Characters(text.toUtf8().toStdString());
+}
+
+std::string CommitStringCodes(const QString& text) { return text.toUtf8().toStdString(); }
+
+}  // namespace payout::platform

@@ -1,0 +1,39 @@
+// What a key press makes for a key-press handler: the 8-bit character codes the original
+// platform would have delivered for it, or no character at all.
+#pragma once
+
+#include <QKeyEvent>
+#include <QString>
+#include <string>
+
+namespace payout::platform {
+
+enum class KeyRoute {
+  // Makes no character (arrows, Delete, Home, F-keys, Tab): the box handles the key itself.
+  kEditing,
+  // Makes the characters in `codes`, one handler call each.
+  kCharacters,
+  // Held with Alt: goes to the window's accelerators, of which there are none; never a character.
+  kAccelerator,
+};
+
+struct KeyChars {
+  KeyRoute route = KeyRoute::kEditing;
+  // Box text bytes: ASCII by its code, any other character as its UTF-8 bytes (128..255).
+  std::string codes;
+};
+
+// Backspace 8 (with Ctrl 127), Enter and keypad Enter 13 (with Ctrl 10), Escape 27,
+// Ctrl+letter 1..26 (Ctrl+C 3, Ctrl+V 22, Ctrl+X 24, Ctrl+Z 26), Ctrl+[ \ ] 27..29,
+// printable text by its bytes; other Ctrl combinations make no character.
+//   'a' -> "a"; Ctrl+C -> "\x03"; Left -> kEditing; Alt+5 -> kAccelerator; "é" -> "\xc3\xa9".
+KeyChars MapKeyPress(int key, Qt::KeyboardModifiers modifiers, const QString& text);
+
+inline KeyChars MapKeyPress(const QKeyEvent& event) {
+  return MapKeyPress(event.key(), event.modifiers(), event.text());
+}
+
+// The characters of text that arrives in one piece from an input method.
+std::string CommitStringCodes(const QString& text);
+
+}  // namespace payout::platform

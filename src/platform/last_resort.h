@@ -1,0 +1,26 @@
+// The report of an error that escapes start-up, when the message loop is not there to show it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace payout::platform {
+
+inline constexpr std::string_view kLastResortCaption = "Application Error";
+
+// "Exception %s in module %s at %p.\r\n%s%s\r\n": the error's kind, the program's file name,
+// the code address as 16 upper-case hex digits, the message, and "." when the message is not
+// empty and does not end in one.
+//   ("EOSError", "payout-rate", 0x4012ab, "No display") ->
+//   "Exception EOSError in module payout-rate at 00000000004012AB.\r\nNo display.\r\n"
+std::string LastResortText(std::string_view kind, std::string_view module, const void* address,
+                           std::string_view message);
+
+// A box captioned "Application Error" when an application object can still show one; else the
+// caption and the text on stderr.
+void ShowLastResort(const std::string& text);
+
+// The caption and the text on stderr.
+void PrintLastResort(const std::string& text);
+
+}  // namespace payout::platform

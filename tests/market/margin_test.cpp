@@ -1,0 +1,284 @@
+// The margin methods and the odds at a target payout, as properties over seeded random markets
+// and as the identities the methods are known by.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "market/margin.h"
+#include "market/market.h"
+#include "market/solver.h"
+#include "market_support.h"
+
+namespace payout::market {
+namespace {
+
+using testing::MakeMarket;
+using testing::RandomMarket;
+
+long double Sum(const std::vector<long double>& v) {
+  long double s = 0.0L;
+  for (const long double x : v) s += x;
+  return s;
+}
+
+// Markets of 2 to 12 outcomes, one to three winners, margins from -4% to +35%.
+std::vector<RandomMarket> RandomMarkets(int count) {
+  std::mt19937_64 random(20261216);
+  std::uniform_int_distribution<int> size(2, 12);
+  std::vector<RandomMarket> markets;
+  for (int i = 0; i < count; ++i) {
+    const auto n = static_cast<std::size_t>(size(random));
+    const int winners = (i % 4 == 3 && n > 3) ? 1 + i % 3 : 1;
+    markets.push_back(MakeMarket(random, n, winners, -0.04L, 0.35L));
+  }
+  return markets;
+}
+
+bool ShinApplies(const RandomMarket& m) {
+  return m.winners == 1 && Sum(ImpliedProbabilities(m.odds)) >= 1.0L;
+}
+
+class MethodTest : public ::testing::TestWithParam<Method> {};
+
+TEST_P(MethodTest, FairProbabilitiesSumToTheWinners) {
+  const Method method = GetParam();
+  for (const RandomMarket& m : RandomMarkets(400)) {
+    const std::vector<long double> implied = ImpliedProbabilities(m.odds);
+    std::vector<long double> fair(m.odds.size());
+    const MethodResult r = RemoveMargin(method, implied, m.winners, fair);
+    if (method == Method::kShin && !ShinApplies(m)) {
+      EXPECT_EQ(r.status, Status::kUndefined) << m.Describe();
+      continue;
+    }
+    ASSERT_TRUE(r.Ok()) << m.Describe() << ": " << r.reason;
+    EXPECT_LE(std::fabs(Sum(fair) - m.winners), kResidualLimit) << m.Describe();
+    EXPECT_LE(r.residual, kResidualLimit);
+    EXPECT_EQ(r.iterations == 0, r.status == Status::kClosedForm);
+  }
+}
+
+TEST_P(MethodTest, RepricingAtTheOwnPayoutGivesTheOddsBack) {
+  const Method method = GetParam();
+  for (const RandomMarket& m : RandomMarkets(400)) {
+    if (method == Method::kShin && !ShinApplies(m)) continue;
+    const Measures measures = Measure(ImpliedProbabilities(m.odds), m.winners);
+    std::vector<long double> back(m.odds.size());
+    const MethodResult r = Reprice(method, m.odds, m.winners, measures.payout, back);
+    ASSERT_TRUE(r.Ok()) << m.Describe() << ": " << r.reason;
+    for (std::size_t i = 0; i < m.odds.size(); ++i) {
+      EXPECT_NEAR(back[i] / m.odds[i], 1.0L, 1e-12L) << m.Describe() << " outcome " << i;
+    }
+  }
+}
+
+TEST_P(MethodTest, ALargerTargetNeverShortensAnyOdds) {
+  const Method method = GetParam();
+  for (const RandomMarket& m : RandomMarkets(150)) {
+    std::vector<long double> previous;
+    for (long double target = 0.80L; target <= 0.99L; target += 0.01L) {
+      std::vector<long double> odds(m.odds.size());
+      const MethodResult r = Reprice(method, m.odds, m.winners, target, odds);
+      if (!r.Ok()) {
+        EXPECT_EQ(method, Method::kShin) << m.Describe() << ": " << r.reason;
+        previous.clear();
+        continue;
+      }
+      long double sum = 0.0L;
+      for (const long double o : odds) sum += 1.0L / o;
+      EXPECT_NEAR(m.winners / sum, target, 1e-15L) << m.Describe();
+      // In implied probabilities, so that a longshot the additive step takes through zero
+      // (odds through infinity to below zero: no price) still counts.
+      for (std::size_t i = 0; i < previous.size(); ++i) {
+        EXPECT_LE(1.0L / odds[i], 1.0L / previous[i] + 1e-18L)
+            << m.Describe() << " at " << static_cast<double>(target);
+      }
+      previous = odds;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllMethods, MethodTest, ::testing::ValuesIn(kAllMethods),
+                         [](const auto& info) {
+                           std::string name(MethodName(info.param));
+                           std::erase(name, '-');
+                           return name;
+                         });
+
+TEST(Additive, IsMarginWeightsProportionalToTheOdds) {
+  for (const RandomMarket& m : RandomMarkets(200)) {
+    if (m.winners != 1) continue;
+    const std::vector<long double> implied = ImpliedProbabilities(m.odds);
+    std::vector<long double> fair(m.odds.size());
+    RemoveMargin(Method::kAdditive, implied, 1, fair);
+    const long double n = static_cast<long double>(m.odds.size());
+    const long double margin = Sum(implied) - 1.0L;
+    for (std::size_t i = 0; i < fair.size(); ++i) {
+      const long double weighted = n * m.odds[i] / (n - margin * m.odds[i]);
+      EXPECT_NEAR(1.0L / fair[i] / weighted, 1.0L, 1e-15L) << m.Describe();
+    }
+  }
+}
+
+TEST(OddsRatio, MovesEveryLogitByTheSameAmount) {
+  for (const RandomMarket& m : RandomMarkets(200)) {
+    const std::vector<long double> implied = ImpliedProbabilities(m.odds);
+    std::vector<long double> fair(m.odds.size());
+    const MethodResult r = RemoveMargin(Method::kOddsRatio, implied, m.winners, fair);
+    auto logit = [](long double p) { return std::log(p / (1.0L - p)); };
+    for (std::size_t i = 0; i < fair.size(); ++i) {
+      EXPECT_NEAR(logit(implied[i]) - logit(fair[i]), std::log(r.parameter), 1e-14L)
+          << m.Describe();
+    }
+  }
+}
+
+TEST(Multiplicative, RepricesAsOddsTimesTargetOverRate) {
+  const std::vector<long double> odds{2.10L, 3.20L, 3.40L};
+  const long double rate = Measure(ImpliedProbabilities(odds), 1).payout;
+  std::vector<long double> out(3);
+  Reprice(Method::kMultiplicative, odds, 1, 0.895L, out);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(out[i], ScaleToPayout(odds[i], 0.895L, rate));
+}
+
+// A longshot in a high-margin market: the equal margin and the standard-error step exceed its
+// implied probability. The values are reported as they are, for the caller to flag.
+TEST(FlaggedMethods, KeepNegativeProbabilitiesUnclamped) {
+  const std::vector<long double> odds{1.30L, 4.50L, 9.00L, 40.0L};
+  const std::vector<long double> implied = ImpliedProbabilities(odds);
+  const long double margin = (Sum(implied) - 1.0L) / 4.0L;
+  for (const Method method : {Method::kAdditive, Method::kStandardError}) {
+    std::vector<long double> fair(4);
+    const MethodResult r = RemoveMargin(method, implied, 1, fair);
+    EXPECT_TRUE(r.Ok());
+    EXPECT_FALSE(IsProbability(fair[3]))
+        << MethodName(method) << " " << static_cast<double>(fair[3]);
+    EXPECT_NEAR(Sum(fair), 1.0L, 1e-18L);
+  }
+  std::vector<long double> fair(4);
+  RemoveMargin(Method::kAdditive, implied, 1, fair);
+  EXPECT_EQ(fair[3], implied[3] - margin);
+}
+
+TEST(Shin, AppliesOnlyWhereItsModelHolds) {
+  std::vector<long double> fair(3), out(3);
+  const std::vector<long double> sure_gain{2.10L, 4.00L, 4.50L};
+  EXPECT_EQ(RemoveMargin(Method::kShin, ImpliedProbabilities(sure_gain), 1, fair).status,
+            Status::kUndefined);
+  const std::vector<long double> places{1.20L, 1.60L, 2.60L, 4.00L};
+  std::vector<long double> fair4(4);
+  EXPECT_EQ(RemoveMargin(Method::kShin, ImpliedProbabilities(places), 2, fair4).status,
+            Status::kUndefined);
+  // A payout above 1 needs z < 0.
+  const std::vector<long double> odds{2.10L, 3.20L, 3.40L};
+  EXPECT_EQ(Reprice(Method::kShin, odds, 1, 1.02L, out).status, Status::kUndefined);
+  EXPECT_TRUE(Reprice(Method::kPower, odds, 1, 1.02L, out).Ok());
+}
+
+TEST(Shin, ABooksumOfOneNeedsNoInsiders) {
+  const std::vector<long double> implied{0.5L, 0.25L, 0.25L};
+  std::vector<long double> fair(3);
+  const MethodResult r = RemoveMargin(Method::kShin, implied, 1, fair);
+  ASSERT_TRUE(r.Ok());
+  EXPECT_EQ(r.parameter, 0.0L);
+  EXPECT_EQ(fair, implied);
+}
+
+// Margins far from the starting guesses: the bracket has to widen several times.
+TEST(Solver, WidensTheBracketForExtremeMarkets) {
+  const std::vector<std::vector<long double>> markets{
+      {1.01L, 1.02L},                     // booksum near 2
+      {1.20L, 1.25L, 1.30L},              // booksum 2.4
+      {1.001L, 800.0L, 900.0L, 1000.0L},  // one near-certainty
+      {3.5L, 3.5L, 3.5L},                 // payout above 1
+  };
+  for (const auto& odds : markets) {
+    const std::vector<long double> implied = ImpliedProbabilities(odds);
+    for (const Method method : kAllMethods) {
+      std::vector<long double> fair(odds.size());
+      const MethodResult r = RemoveMargin(method, implied, 1, fair);
+      if (r.status == Status::kUndefined) continue;
+      EXPECT_TRUE(r.Ok()) << MethodName(method) << " " << r.reason;
+      EXPECT_LE(std::fabs(Sum(fair) - 1.0L), kResidualLimit) << MethodName(method);
+      EXPECT_LT(r.iterations, 40) << MethodName(method);
+    }
+  }
+}
+
+TEST(Solver, WidensFromAFarGuessAndReportsWhenThereIsNoRoot) {
+  constexpr long double kInf = INFINITY;
+  // Flat far from its root, where Newton steps are useless.
+  auto far = [](long double x) {
+    const long double c = std::cosh(x - 1e6L);
+    return Evaluation{std::tanh(x - 1e6L), 1.0L / (c * c)};
+  };
+  const Root found = FindRoot(far, 0.0L, {-kInf, kInf}, true, 1e-18L);
+  EXPECT_TRUE(found.bracketed);
+  EXPECT_NEAR(found.x, 1e6L, 1e-9L);
+
+  // Positive everywhere on the domain: the bracket runs into the end and gives up.
+  auto none = [](long double x) { return Evaluation{1.0L + x * x, 2.0L * x}; };
+  const Root missing = FindRoot(none, 0.5L, {0.0L, 1.0L}, true, 1e-18L);
+  EXPECT_FALSE(missing.bracketed);
+  EXPECT_LE(missing.evaluations, 200);
+}
+
+TEST(Reprice, RefusesATargetNoOddsAboveOneReach) {
+  const std::vector<long double> odds{2.10L, 3.20L, 3.40L};
+  std::vector<long double> out(3);
+  for (const long double target : {0.0L, 1.0L / 3.0L, -0.9L, static_cast<long double>(NAN),
+                                   static_cast<long double>(INFINITY)}) {
+    EXPECT_THROW(Reprice(Method::kPower, odds, 1, target, out), InputError);
+  }
+}
+
+TEST(Measures, OfAMarketWithSeveralWinners) {
+  // Two places among 1.20 1.50 2.50 4.00: booksum 2.15 for two winners.
+  const std::vector<long double> odds{1.20L, 1.50L, 2.50L, 4.00L};
+  const Measures m = Measure(ImpliedProbabilities(odds), 2);
+  EXPECT_NEAR(m.booksum, 2.15L, 1e-18L);
+  EXPECT_NEAR(m.payout, 2.0L / 2.15L, 1e-18L);
+  EXPECT_NEAR(m.overround, 0.075L, 1e-18L);
+  EXPECT_NEAR(m.hold, 1.0L - 2.0L / 2.15L, 1e-18L);
+}
+
+TEST(SureGain, StakesReturnOnePerWinnerForLessThanThat) {
+  const std::vector<long double> odds{2.10L, 4.00L, 4.50L};
+  const std::vector<long double> implied = ImpliedProbabilities(odds);
+  const Measures m = Measure(implied, 1);
+  ASSERT_TRUE(HasSureGain(m, 1));
+  const SureGain gain = LockInGain(implied, 1);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(gain.stakes[i] * odds[i], 1.0L, 1e-18L);
+  EXPECT_NEAR(gain.total_stake, m.booksum, 1e-18L);
+  EXPECT_NEAR(gain.gain, 1.0L - m.booksum, 1e-18L);
+  EXPECT_FALSE(
+      HasSureGain(Measure(ImpliedProbabilities(std::vector<long double>{2.0L, 2.0L}), 1), 1));
+}
+
+TEST(Validate, NamesTheOffendingValue) {
+  struct Case {
+    Market market;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{{2.0L}, {}, 1}, "a market needs at least two outcomes, got 1"},
+      {{{}, {}, 1}, "a market needs at least two outcomes, got 0"},
+      {{{2.0L, 1.0L}, {}, 1}, "odds 1 of outcome 2 is not a finite number above 1"},
+      {{{2.0L, NAN}, {}, 1}, "odds nan of outcome 2 is not a finite number above 1"},
+      {{{2.0L, 0.5L, 3.0L}, {}, 1}, "odds 0.5 of outcome 2 is not a finite number above 1"},
+      {{{2.0L, 3.0L}, {"a"}, 1}, "1 names for 2 outcomes"},
+      {{{2.0L, 3.0L}, {}, 2}, "winners 2 is not between 1 and 1"},
+  };
+  for (const Case& c : cases) {
+    try {
+      Validate(c.market);
+      ADD_FAILURE() << "accepted: " << c.message;
+    } catch (const InputError& error) {
+      EXPECT_STREQ(error.what(), c.message);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace payout::market

@@ -1,0 +1,219 @@
+// market, reprice and market-batch through the real binary: outputs, exit statuses, errors.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+
+namespace payout {
+namespace {
+
+using testing::RunProgram;
+
+struct CliCase {
+  const char* name;
+  std::vector<std::string> args;
+  const char* input;
+  int status;
+  const char* out;  // the whole of stdout, or nullptr to skip
+  const char* err;  // the whole of stderr
+};
+
+class MarketCliTest : public ::testing::TestWithParam<CliCase> {};
+
+TEST_P(MarketCliTest, ExitStatusAndStreams) {
+  const CliCase& c = GetParam();
+  const auto result = RunProgram(PAYOUTCALC, c.args, c.input, {"LC_ALL=C"});
+  EXPECT_EQ(result.status, c.status) << result.err;
+  if (c.out != nullptr) {
+    EXPECT_EQ(result.out, c.out);
+  }
+  EXPECT_EQ(result.err, c.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, MarketCliTest,
+    ::testing::Values(
+        CliCase{"reprice_posted_to_the_ladder",
+                {"reprice", "--round", "ladder", "--mode", "target", "0.95", "H=2.10", "D=3.20",
+                 "A=3.40"},
+                "",
+                0,
+                "multiplicative at payout 0.950000 (the market's is 0.923525)\n"
+                "pᵢ = πᵢ / Σ\n"
+                "\n"
+                "                odds    fair odds    at 0.9500  ladder, target\n"
+                "H              2.100        2.274        2.160            2.18\n"
+                "D              3.200        3.465        3.292            3.25\n"
+                "A              3.400        3.682        3.497            3.50\n"
+                "payout      0.923525     1.000000     0.950000        0.950460\n"
+                "parameter             Σ/k 1.08281  Σ/k 1.05263\n"
+                "iterations                      0            0\n",
+                ""},
+        CliCase{"reprice_fractional_in_american_out",
+                {"reprice", "--method", "power", "--in", "fractional", "--out", "american",
+                 "--round", "2", "0.90", "5/4", "9/4", "11/5"},
+                "",
+                0,
+                "power at payout 0.900000 (the market's is 0.939288)\n"
+                "pᵢ = πᵢ^λ, λ solved for Σpᵢ = 1\n"
+                "\n"
+                "                odds  fair odds  at 0.9000  grid 2dp, nearest\n"
+                "1               +125    +136.49    +117.49               +117\n"
+                "2               +225     +249.4    +209.36               +209\n"
+                "3               +220     +243.7     +204.8               +205\n"
+                "payout      0.939288   1.000000   0.900000           0.899019\n"
+                "parameter             λ 1.06143  λ 1.10777\n"
+                "iterations                    7         13\n",
+                ""},
+        CliCase{"negative_american_odds_are_values",
+                {"market", "--in", "american", "--json", "-150", "+120", "+300"},
+                "",
+                0,
+                nullptr,
+                ""},
+        CliCase{"odds_not_above_one",
+                {"market", "2.10", "1.00", "3.40"},
+                "",
+                1,
+                "",
+                "outcome 2: decimal odds '1.00' are not above 1.\n"},
+        CliCase{"not_a_number",
+                {"reprice", "0.95", "2.10", "abc", "3.40"},
+                "",
+                1,
+                "",
+                "outcome 2: decimal odds 'abc' are not a number.\n"},
+        CliCase{"bad_target",
+                {"reprice", "x", "2.10", "3.20"},
+                "",
+                1,
+                "",
+                "target payout 'x' is not a number above 0.\n"},
+        CliCase{"shin_above_one",
+                {"reprice", "--method", "shin", "1.02", "2.10", "3.20", "3.40"},
+                "",
+                1,
+                "",
+                "shin undefined: Shin's model cannot give a payout above 1.\n"},
+        CliCase{"converted_odds_below_one",
+                {"reprice", "--method", "additive", "0.80", "1.5", "3", "5", "7", "9", "11", "13",
+                 "15", "17", "19"},
+                "",
+                1,
+                "",
+                "outcome 10: additive gives odds -423.614 at payout 0.8, not above 1.\n"},
+        CliCase{"empty_market",
+                {"market"},
+                "",
+                2,
+                "",
+                "payoutcalc: too few arguments\n"
+                "Usage: payoutcalc market [OPTIONS] [NAME=]ODDS [NAME=]ODDS...\n"
+                "Payout rate, overround and hold of a market, and its fair odds by six margin "
+                "methods.\n"},
+        CliCase{"unknown_method",
+                {"reprice", "--method", "magic", "0.9", "2", "2"},
+                "",
+                2,
+                nullptr,
+                "payoutcalc: bad value for --method: 'magic'\n"
+                "Usage: payoutcalc reprice [OPTIONS] TARGET [NAME=]ODDS [NAME=]ODDS...\n"
+                "The odds at the TARGET payout rate under one method's margin, optionally "
+                "rounded.\n"},
+        CliCase{"option_of_another_command",
+                {"market", "--round", "2", "2.0", "2.0"},
+                "",
+                2,
+                nullptr,
+                "payoutcalc: unknown option: --round\n"
+                "Usage: payoutcalc market [OPTIONS] [NAME=]ODDS [NAME=]ODDS...\n"
+                "Payout rate, overround and hold of a market, and its fair odds by six margin "
+                "methods.\n"},
+        CliCase{"batch_with_header_and_keys",
+                {"market-batch", "--header", "--id", "--round", "2", "0.95"},
+                "match,home,draw,away\n"
+                "m1,2.10,3.20,3.40\n"
+                "\"m,2\",1.80,3.60,4.50\r\n"
+                "\n"
+                "m3,2.50,3.30,2.90\n",
+                0,
+                "match,payout,home,draw,away,new_payout,error\n"
+                "m1,0.923525,2.16,3.29,3.50,0.950003,\n"
+                "\"m,2\",0.947368,1.81,3.61,4.51,0.951272,\n"
+                "m3,0.954328,2.49,3.29,2.89,0.950951,\n",
+                ""},
+        CliCase{"batch_counts_columns",
+                {"market-batch", "--outcomes", "2", "--method", "shin", "0.95"},
+                "1.90,1.90\n1.50,2.50\n",
+                0,
+                "payout,odds1,odds2,new_payout,error\n"
+                "0.950000,1.900,1.900,0.950000,\n"
+                "0.937500,1.516,2.545,0.950000,\n",
+                ""},
+        CliCase{"batch_record_errors_are_rows",
+                {"market-batch", "0.95"},
+                "2.10,3.20,3.40\n2.10,x,3.40\n2.10,3.20,0.99\n",
+                1,
+                "payout,odds1,odds2,odds3,new_payout,error\n"
+                "0.923525,2.160,3.292,3.497,0.950000,\n"
+                ",,,,,outcome 2: decimal odds 'x' are not a number\n"
+                ",,,,,outcome 3: decimal odds '0.99' are not above 1\n",
+                "payoutcalc: market-batch: record 2 (line 2): outcome 2: decimal odds 'x' are "
+                "not a number\n"
+                "payoutcalc: market-batch: record 3 (line 3): outcome 3: decimal odds '0.99' are "
+                "not above 1\n"},
+        CliCase{"batch_mismatched_columns",
+                {"market-batch", "0.95"},
+                "2.10,3.20,3.40\n2.10,3.20\n2.10,3.20,3.40\n",
+                2,
+                "payout,odds1,odds2,odds3,new_payout,error\n"
+                "0.923525,2.160,3.292,3.497,0.950000,\n",
+                "payoutcalc: market-batch: record 2 (line 2): 2 fields, expected 3\n"},
+        CliCase{"batch_unterminated_quote",
+                {"market-batch", "0.95"},
+                "2.10,3.20,3.40\n\"2.10,3.20,3.40\n",
+                2,
+                nullptr,
+                "payoutcalc: market-batch: record 1 (line 2): the input ends inside a quoted "
+                "field\n"},
+        CliCase{"batch_missing_file",
+                {"market-batch", "0.95", "/nonexistent/markets.csv"},
+                "",
+                2,
+                "",
+                "payoutcalc: market-batch: cannot open /nonexistent/markets.csv: No such file or "
+                "directory\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MarketCli, AnalysisShowsEveryMethodAndTheSureGain) {
+  const auto result = RunProgram(PAYOUTCALC, {"market", "2.10", "4.00", "4.50"}, "", {"LC_ALL=C"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  for (const char* line :
+       {"payout     1/Σ          1.054393  (105.44%)\n", "  sure gain    0.051587\n",
+        "  1            2.100           1.992         2.027       2.026          –       2.012  "
+        "         2.035\n",
+        "                undefined: Shin's model needs a booksum of at least 1 (z >= 0)\n"}) {
+    EXPECT_NE(result.out.find(line), std::string::npos) << line << "\n" << result.out;
+  }
+}
+
+TEST(MarketCli, BatchIsOneRecordPerMarketForAnyWidth) {
+  std::string input = "id,a,b,c,d,e,f,g,h,i,j\n";
+  std::string expected_first;
+  for (int i = 0; i < 2000; ++i) {
+    input += "r" + std::to_string(i) + ",1.5,3,5,7,9,11,13,15,17,19\n";
+  }
+  const auto result =
+      RunProgram(PAYOUTCALC, {"market-batch", "--header", "--id", "--method", "odds-ratio", "0.80"},
+                 input, {"LC_ALL=C"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 2001);
+  EXPECT_EQ(result.out.substr(0, result.out.find('\n')),
+            "id,payout,a,b,c,d,e,f,g,h,i,j,new_payout,error");
+  EXPECT_EQ(result.out.substr(result.out.rfind("r1999,")).back(), '\n');
+}
+
+}  // namespace
+}  // namespace payout

@@ -1,0 +1,193 @@
+// Posting grids: the ladder's edges, each rounding mode, and the payout left after rounding.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#include "market/market.h"
+#include "market/rounding.h"
+
+namespace payout::market {
+namespace {
+
+std::string Text(const std::optional<Price>& price) { return price ? price->Text() : "none"; }
+
+struct NeighbourCase {
+  long double odds;
+  Grid grid;
+  const char* down;
+  const char* up;
+};
+
+TEST(Neighbours, AtTheLadderEdgesAndOnTheDecimalGrids) {
+  const NeighbourCase cases[] = {
+      {1.005L, Grid::kLadder, "none", "1.01"},
+      {1.01L, Grid::kLadder, "1.01", "1.01"},
+      {1.999L, Grid::kLadder, "1.99", "2.00"},
+      {2.00L, Grid::kLadder, "2.00", "2.00"},
+      {2.01L, Grid::kLadder, "2.00", "2.02"},
+      {2.99L, Grid::kLadder, "2.98", "3.00"},
+      {3.01L, Grid::kLadder, "3.00", "3.05"},
+      {3.99L, Grid::kLadder, "3.95", "4.00"},
+      {4.05L, Grid::kLadder, "4.00", "4.10"},
+      {5.95L, Grid::kLadder, "5.90", "6.00"},
+      {6.10L, Grid::kLadder, "6.00", "6.20"},
+      {9.90L, Grid::kLadder, "9.80", "10.00"},
+      {10.20L, Grid::kLadder, "10.00", "10.50"},
+      {19.90L, Grid::kLadder, "19.50", "20.00"},
+      {20.50L, Grid::kLadder, "20.00", "21.00"},
+      {29.50L, Grid::kLadder, "29.00", "30.00"},
+      {31.00L, Grid::kLadder, "30.00", "32.00"},
+      {49.00L, Grid::kLadder, "48.00", "50.00"},
+      {52.00L, Grid::kLadder, "50.00", "55.00"},
+      {99.00L, Grid::kLadder, "95.00", "100.00"},
+      {105.0L, Grid::kLadder, "100.00", "110.00"},
+      {999.0L, Grid::kLadder, "990.00", "1000.00"},
+      {1000.0L, Grid::kLadder, "1000.00", "1000.00"},
+      {1001.0L, Grid::kLadder, "1000.00", "none"},
+      {1.004L, Grid::kTwoDecimals, "none", "1.01"},
+      {2.035L, Grid::kTwoDecimals, "2.03", "2.04"},
+      {2.04L, Grid::kTwoDecimals, "2.04", "2.04"},
+      {2.0345L, Grid::kThreeDecimals, "2.034", "2.035"},
+      {1234.5678L, Grid::kThreeDecimals, "1234.567", "1234.568"},
+  };
+  for (const NeighbourCase& c : cases) {
+    const Neighbours nb = FindNeighbours(c.odds, c.grid);
+    EXPECT_EQ(Text(nb.down), c.down) << static_cast<double>(c.odds);
+    EXPECT_EQ(Text(nb.up), c.up) << static_cast<double>(c.odds);
+  }
+}
+
+TEST(Neighbours, RefuseOddsThatAreNoPrice) {
+  for (const long double odds : {1.0L, 0.5L, -2.0L, static_cast<long double>(NAN), 1e13L}) {
+    EXPECT_THROW(FindNeighbours(odds, Grid::kTwoDecimals), InputError);
+  }
+}
+
+struct ModeCase {
+  const char* name;
+  std::vector<long double> odds;
+  Grid grid;
+  RoundingMode mode;
+  std::vector<const char*> prices;
+};
+
+class ModeTest : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(ModeTest, PostsThePrices) {
+  const ModeCase& c = GetParam();
+  const RoundedMarket r = RoundToGrid(c.odds, 1, 0.895L, c.grid, c.mode);
+  ASSERT_EQ(r.prices.size(), c.prices.size());
+  for (std::size_t i = 0; i < c.prices.size(); ++i) EXPECT_EQ(r.prices[i].Text(), c.prices[i]);
+}
+
+// 2.035 3.101 3.295 is 2.10 3.20 3.40 at 0.895; halfway values go up when rounding to nearest.
+INSTANTIATE_TEST_SUITE_P(Modes, ModeTest,
+                         ::testing::Values(ModeCase{"nearest",
+                                                    {2.035L, 3.101L, 3.295L},
+                                                    Grid::kTwoDecimals,
+                                                    RoundingMode::kNearest,
+                                                    {"2.04", "3.10", "3.30"}},
+                                           ModeCase{"down",
+                                                    {2.035L, 3.101L, 3.295L},
+                                                    Grid::kTwoDecimals,
+                                                    RoundingMode::kDown,
+                                                    {"2.03", "3.10", "3.29"}},
+                                           ModeCase{"target",
+                                                    {2.035L, 3.101L, 3.295L},
+                                                    Grid::kTwoDecimals,
+                                                    RoundingMode::kClosestToTarget,
+                                                    {"2.03", "3.11", "3.30"}},
+                                           ModeCase{"ladder_nearest",
+                                                    {2.035L, 3.101L, 3.295L},
+                                                    Grid::kLadder,
+                                                    RoundingMode::kNearest,
+                                                    {"2.04", "3.10", "3.30"}},
+                                           ModeCase{"ladder_down",
+                                                    {2.035L, 3.101L, 3.295L},
+                                                    Grid::kLadder,
+                                                    RoundingMode::kDown,
+                                                    {"2.02", "3.10", "3.25"}},
+                                           ModeCase{"three_decimals_halfway",
+                                                    {1.0005L, 2.0025L},
+                                                    Grid::kThreeDecimals,
+                                                    RoundingMode::kNearest,
+                                                    {"1.001", "2.003"}},
+                                           ModeCase{"below_the_grid_goes_up",
+                                                    {1.002L, 30.0L},
+                                                    Grid::kTwoDecimals,
+                                                    RoundingMode::kNearest,
+                                                    {"1.01", "30.00"}},
+                                           ModeCase{"above_the_ladder_comes_down",
+                                                    {1.001L, 1500.0L},
+                                                    Grid::kLadder,
+                                                    RoundingMode::kClosestToTarget,
+                                                    {"1.01", "1000.00"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RoundToGrid, DownHasNoPriceBelowTheFirst) {
+  const std::vector<long double> odds{1.005L, 3.0L};
+  EXPECT_THROW(RoundToGrid(odds, 1, 0.9L, Grid::kLadder, RoundingMode::kDown), InputError);
+  const std::vector<long double> no_price{0.98L, 3.0L};
+  EXPECT_THROW(RoundToGrid(no_price, 1, 0.9L, Grid::kLadder, RoundingMode::kNearest), InputError);
+}
+
+// The reported payout, recomputed from the posted texts alone; and the closest-to-target choice
+// checked against every one of the 2^n up/down choices.
+TEST(RoundToGrid, PayoutAfterRoundingAndTheClosestChoice) {
+  std::mt19937_64 random(3);
+  std::uniform_real_distribution<double> odds_value(1.02, 60.0);
+  std::uniform_int_distribution<int> size(2, 9);
+  const Grid grids[] = {Grid::kTwoDecimals, Grid::kThreeDecimals, Grid::kLadder};
+  for (int trial = 0; trial < 600; ++trial) {
+    std::vector<long double> odds(static_cast<std::size_t>(size(random)));
+    for (long double& o : odds) o = odds_value(random);
+    const Grid grid = grids[trial % 3];
+    const long double target = 0.9L;
+    long double best = INFINITY;
+    std::vector<Neighbours> nbs;
+    for (const long double o : odds) nbs.push_back(FindNeighbours(o, grid));
+    for (unsigned mask = 0; mask < (1U << odds.size()); ++mask) {
+      long double booksum = 0.0L;
+      for (std::size_t i = 0; i < odds.size(); ++i) {
+        const Price& p = ((mask >> i) & 1U) ? *nbs[i].down : *nbs[i].up;
+        booksum += 1.0L / std::strtold(p.Text().c_str(), nullptr);
+      }
+      best = std::fmin(best, std::fabs(1.0L / booksum - target));
+    }
+    for (const RoundingMode mode :
+         {RoundingMode::kNearest, RoundingMode::kDown, RoundingMode::kClosestToTarget}) {
+      const RoundedMarket r = RoundToGrid(odds, 1, target, grid, mode);
+      long double booksum = 0.0L;
+      for (std::size_t i = 0; i < odds.size(); ++i) {
+        const long double posted = std::strtold(r.prices[i].Text().c_str(), nullptr);
+        booksum += 1.0L / posted;
+        if (mode == RoundingMode::kDown) {
+          EXPECT_LE(posted, odds[i] * (1.0L + 1e-15L));
+        }
+        EXPECT_TRUE(posted == std::strtold(nbs[i].down->Text().c_str(), nullptr) ||
+                    posted == std::strtold(nbs[i].up->Text().c_str(), nullptr));
+      }
+      EXPECT_NEAR(r.payout, 1.0L / booksum, 1e-17L);
+      if (mode == RoundingMode::kClosestToTarget) {
+        EXPECT_NEAR(std::fabs(r.payout - target), best, 1e-17L);
+      }
+    }
+  }
+}
+
+TEST(RoundToGrid, ClosestToTargetScalesToManyOutcomes) {
+  std::vector<long double> odds;
+  for (int i = 0; i < 30; ++i) odds.push_back(20.0013L + 1.3713L * i);
+  const RoundedMarket r =
+      RoundToGrid(odds, 1, 0.95L, Grid::kTwoDecimals, RoundingMode::kClosestToTarget);
+  EXPECT_EQ(r.prices.size(), 30U);
+  const RoundedMarket nearest =
+      RoundToGrid(odds, 1, 0.95L, Grid::kTwoDecimals, RoundingMode::kNearest);
+  EXPECT_LE(std::fabs(r.payout - 0.95L), std::fabs(nearest.payout - 0.95L));
+}
+
+}  // namespace
+}  // namespace payout::market

@@ -1,0 +1,78 @@
+#include "rules/odds_key_filter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace payout {
+namespace {
+
+class CountingTarget final : public FocusTarget {
+ public:
+  void TakeFocus() override { ++focus_moves; }
+  int focus_moves = 0;
+};
+
+struct KeyCase {
+  const char* name;
+  std::string text;  // the box's whole text before the key
+  std::uint8_t key;
+  std::uint8_t expected;
+};
+
+// The caret and the selection never take part: only the whole text counts.
+TEST(FilterOddsKey, DecidesEachKeyAgainstTheWholeText) {
+  const KeyCase cases[] = {
+      {"point into an empty box", "", '.', 0},
+      {"point after a digit", "1", '.', '.'},
+      {"point into a text with a point", "1.5", '.', 0},
+      {"point into a text that starts with one", ".5", '.', 0},
+      {"point into a text that ends in one", "1.", '.', 0},
+      {"point into 12, wherever the caret stands", "12", '.', '.'},
+      {"point into a lone non-point character", "5", '.', '.'},
+      {"digit 0 into an empty box", "", '0', '0'},
+      {"digit 9 after a point", "1.", '9', '9'},
+      {"Backspace into an empty box", "", 8, 8},
+      {"Backspace", "1.5", 8, 8},
+      {"letter", "1", 'a', 0},
+      {"exponent letter", "1", 'e', 0},
+      {"minus", "", '-', 0},
+      {"plus", "1", '+', 0},
+      {"comma", "1", ',', 0},
+      {"space", "1", ' ', 0},
+      {"slash, just below the digits", "1", '/', 0},
+      {"colon, just above the digits", "1", ':', 0},
+      {"Escape", "1", 27, 0},
+      {"Ctrl+C", "1", 3, 0},
+      {"Ctrl+V", "1", 22, 0},
+      {"Ctrl+X", "1", 24, 0},
+      {"Ctrl+Z", "1", 26, 0},
+      {"Tab character", "1", 9, 0},
+      {"line feed", "1", 10, 0},
+      {"code 128", "1", 128, 0},
+      {"first byte of a UTF-8 character", "1", 0xE4, 0},
+      {"code 255", "1", 255, 0},
+      {"already dropped", "1", 0, 0},
+  };
+  for (const KeyCase& c : cases) {
+    CountingTarget target;
+    std::uint8_t key = c.key;
+    FilterOddsKey(key, c.text, target);
+    EXPECT_EQ(key, c.expected) << c.name;
+    EXPECT_EQ(target.focus_moves, 0) << c.name;
+  }
+}
+
+TEST(FilterOddsKey, EnterMovesTheFocusAndStays13) {
+  for (const std::string text : {"", "2.1", "abc"}) {
+    CountingTarget target;
+    std::uint8_t key = kKeyEnter;
+    FilterOddsKey(key, text, target);
+    EXPECT_EQ(key, kKeyEnter) << text;
+    EXPECT_EQ(target.focus_moves, 1) << text;
+  }
+}
+
+}  // namespace
+}  // namespace payout

@@ -1,0 +1,478 @@
+// The main window: layout, start-up state, focus cycle, AutoSelect, the two commands from their
+// buttons and the error box.
+#include <QAccessible>
+#include <QLabel>
+#include <QScreen>
+#include <QTimer>
+#include <algorithm>
+#include <stdexcept>
+
+#include "calc/errors.h"
+#include "platform/centring.h"
+#include "platform/errors.h"
+#include "platform/focus_cycle.h"
+#include "widget_test_support.h"
+
+using payout::TForm1;
+using payout::test::ErrorRecorder;
+using payout::test::PressKey;
+using payout::test::ShowForm;
+namespace platform = payout::platform;
+
+class WindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void layout_data();
+  void layout();
+  void windowSettings();
+  void initialState();
+  void centring_data();
+  void centring();
+  void opensCentred();
+  void focusCycle_data();
+  void focusCycle();
+  void cycleSearch();
+  void autoSelect();
+  void disabledBoxesNeverTakeTheFocus();
+  void commandsFromButtonClicks();
+  void buttonClickedBySpace();
+  void errorBox_data();
+  void errorBox();
+  void captionAtMost255Bytes();
+  void errorBoxCancelsAHalfDoneClick();
+  void commandErrorLeavesBoxesAndFocus();
+  void errorEscapingAnEventHandler();
+  void minimiseAndRestoreKeepTextsAndFocus();
+  void closingEndsTheLoopWithZero();
+  void settingsChangeRereadsTheSeparator();
+};
+
+void WindowTest::layout_data() {
+  QTest::addColumn<int>("creation");
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<QRect>("geometry");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<bool>("enabled");
+  QTest::addColumn<int>("tabOrder");  // -1: not in the focus cycle
+  QTest::addColumn<QString>("accessibleName");
+  struct Row {
+    const char* name;
+    const char* kind;
+    QRect geometry;
+    const char* text;
+    bool enabled;
+    int tab_order;
+    const char* accessible_name;
+  };
+  const Row rows[] = {
+      {"Label1", "Label", {48, 8, 33, 13}, "胜赔", true, -1, "胜赔"},
+      {"Label2", "Label", {104, 8, 33, 13}, "平赔", true, -1, "平赔"},
+      {"Label3", "Label", {168, 8, 35, 15}, "负赔", true, -1, "负赔"},
+      {"Label4", "Label", {40, 56, 49, 15}, "赔付率", true, -1, "赔付率"},
+      {"Label5", "Label", {40, 88, 49, 17}, "新赔付", true, -1, "新赔付"},
+      {"Label6", "Label", {40, 112, 33, 13}, "胜赔", true, -1, "胜赔"},
+      {"Label7", "Label", {104, 112, 33, 13}, "平赔", true, -1, "平赔"},
+      {"Label8", "Label", {168, 112, 35, 15}, "负赔", true, -1, "负赔"},
+      {"Label9",
+       "Label",
+       {8, 160, 241, 17},
+       "先输入第一栏的胜平负计算赔付再转换",
+       true,
+       -1,
+       "先输入第一栏的胜平负计算赔付再转换"},
+      {"Edit1", "Edit", {40, 24, 46, 21}, "", true, 0, "胜赔"},
+      {"Edit2", "Edit", {96, 24, 46, 21}, "", true, 1, "平赔"},
+      {"Edit3", "Edit", {160, 24, 46, 21}, "", true, 2, "负赔"},
+      {"Edit4", "Edit", {88, 56, 57, 21}, "", false, 3, "赔付率"},
+      {"Button1", "Button", {160, 56, 49, 22}, "计算", true, 4, "计算"},
+      {"Edit5", "Edit", {88, 88, 57, 21}, "0.895", true, 5, "新赔付"},
+      {"Button2", "Button", {160, 88, 49, 22}, "转换", true, 6, "转换"},
+      {"Edit6", "Edit", {40, 128, 46, 21}, "", false, 7, "转换后胜赔"},
+      {"Edit7", "Edit", {96, 128, 46, 21}, "", false, 8, "转换后平赔"},
+      {"Edit8", "Edit", {160, 128, 46, 21}, "", false, 9, "转换后负赔"},
+  };
+  int creation = 0;
+  for (const Row& row : rows) {
+    QTest::newRow(row.name) << creation++ << row.kind << row.geometry << QString::fromUtf8(row.text)
+                            << row.enabled << row.tab_order
+                            << QString::fromUtf8(row.accessible_name);
+  }
+}
+
+void WindowTest::layout() {
+  QFETCH(int, creation);
+  QFETCH(QString, kind);
+  QFETCH(QRect, geometry);
+  QFETCH(QString, text);
+  QFETCH(bool, enabled);
+  QFETCH(int, tabOrder);
+  QFETCH(QString, accessibleName);
+  TForm1 form;
+  const QString name = QString::fromUtf8(QTest::currentDataTag());
+  const QObjectList children = form.children();
+  QVERIFY(creation < children.size());
+  QWidget* control = qobject_cast<QWidget*>(children[creation]);
+  QVERIFY(control);
+  QCOMPARE(control->objectName(), name);
+  QCOMPARE(control->parentWidget(), &form);
+  QCOMPARE(control->geometry(), geometry);
+  QCOMPARE(control->isEnabled(), enabled);
+  QCOMPARE(control->font().pixelSize(), 11);
+  if (kind == "Label") {
+    auto* label = dynamic_cast<platform::Label*>(control);
+    QVERIFY(label);
+    QCOMPARE(label->text(), text);
+    QVERIFY(label->autoFillBackground());
+  } else if (kind == "Edit") {
+    auto* edit = dynamic_cast<platform::Edit*>(control);
+    QVERIFY(edit);
+    QCOMPARE(edit->text(), text);
+  } else {
+    auto* button = dynamic_cast<platform::Button*>(control);
+    QVERIFY(button);
+    QCOMPARE(button->text(), text);
+    QVERIFY(!button->isDefault());
+  }
+  const std::vector<QWidget*> cycle = form.TabOrderList();
+  const auto at = std::find(cycle.begin(), cycle.end(), control);
+  QCOMPARE(at == cycle.end() ? -1 : static_cast<int>(at - cycle.begin()), tabOrder);
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+  QVERIFY(accessible);
+  QCOMPARE(accessible->text(QAccessible::Name), accessibleName);
+}
+
+void WindowTest::windowSettings() {
+  TForm1 form;
+  QCOMPARE(form.objectName(), QStringLiteral("Form1"));
+  QCOMPARE(form.windowTitle(), QStringLiteral("赔付率工具-ByQuorvel"));
+  QCOMPARE(form.children().size(), 19);
+  QCOMPARE(form.size(), QSize(259, 199));
+  QCOMPARE(form.minimumSize(), QSize(259, 199));
+  QCOMPARE(form.maximumSize(), QSize(259, 199));
+  const Qt::WindowFlags flags = form.windowFlags();
+  QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+  QVERIFY(flags & Qt::WindowCloseButtonHint);
+  QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+  QCOMPARE(form.palette().color(QPalette::Window), QColor(0xF0, 0xF0, 0xF0));
+  QCOMPARE(form.Label9->palette().color(QPalette::Window), QColor(0x00, 0x80, 0x80));
+  QCOMPARE(form.Label8->palette().color(QPalette::Window), QColor(0xF0, 0xF0, 0xF0));
+}
+
+void WindowTest::initialState() {
+  const auto form = ShowForm();
+  QCOMPARE(QApplication::focusWidget(), form->Edit1);
+  for (platform::Edit* edit :
+       {form->Edit1, form->Edit2, form->Edit3, form->Edit4, form->Edit6, form->Edit7, form->Edit8})
+    QVERIFY2(edit->text().isEmpty(), qPrintable(edit->objectName()));
+  QCOMPARE(form->Edit5->text(), QStringLiteral("0.895"));
+}
+
+void WindowTest::centring_data() {
+  QTest::addColumn<QSize>("desktop");
+  QTest::addColumn<QSize>("window");
+  QTest::addColumn<QPoint>("topLeft");
+  QTest::newRow("1024x768") << QSize(1024, 768) << QSize(265, 227) << QPoint(379, 270);
+  QTest::newRow("odd differences truncate")
+      << QSize(800, 600) << QSize(260, 201) << QPoint(270, 199);
+  QTest::newRow("two monitors side by side")
+      << QSize(3840, 1080) << QSize(265, 227) << QPoint(1787, 426);
+  QTest::newRow("exactly the window") << QSize(265, 227) << QSize(265, 227) << QPoint(0, 0);
+  QTest::newRow("narrower: left 0") << QSize(200, 768) << QSize(265, 227) << QPoint(0, 270);
+  QTest::newRow("lower: top 0") << QSize(1024, 100) << QSize(265, 227) << QPoint(379, 0);
+  QTest::newRow("one pixel narrower: -1/2 truncates to 0")
+      << QSize(264, 226) << QSize(265, 227) << QPoint(0, 0);
+  QTest::newRow("both smaller") << QSize(100, 50) << QSize(265, 227) << QPoint(0, 0);
+}
+
+void WindowTest::centring() {
+  QFETCH(QSize, desktop);
+  QFETCH(QSize, window);
+  QFETCH(QPoint, topLeft);
+  QCOMPARE(platform::DesktopCentre(desktop, window), topLeft);
+}
+
+void WindowTest::opensCentred() {
+  const auto form = ShowForm();
+  const QSize desktop = form->screen()->virtualSize();
+  QCOMPARE(form->frameGeometry().topLeft(),
+           platform::DesktopCentre(desktop, form->frameGeometry().size()));
+  // Once only: moved by the user, it stays where it was put when shown again.
+  form->move(3, 4);
+  form->hide();
+  form->show();
+  QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+  QCOMPARE(form->frameGeometry().topLeft(), QPoint(3, 4));
+}
+
+void WindowTest::focusCycle_data() {
+  QTest::addColumn<QString>("from");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("modifiers");
+  QTest::addColumn<QString>("to");
+  const int none = Qt::NoModifier;
+  QTest::newRow("Tab Edit1") << "Edit1" << int(Qt::Key_Tab) << none << "Edit2";
+  QTest::newRow("Tab Edit3 skips Edit4") << "Edit3" << int(Qt::Key_Tab) << none << "Button1";
+  QTest::newRow("Tab Button1") << "Button1" << int(Qt::Key_Tab) << none << "Edit5";
+  QTest::newRow("Tab Edit5") << "Edit5" << int(Qt::Key_Tab) << none << "Button2";
+  QTest::newRow("Tab Button2 wraps") << "Button2" << int(Qt::Key_Tab) << none << "Edit1";
+  QTest::newRow("Shift+Tab Edit1 wraps")
+      << "Edit1" << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << "Button2";
+  QTest::newRow("Shift+Tab Button1 skips Edit4")
+      << "Button1" << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << "Edit3";
+  QTest::newRow("Right Button1") << "Button1" << int(Qt::Key_Right) << none << "Edit5";
+  QTest::newRow("Down Button1") << "Button1" << int(Qt::Key_Down) << none << "Edit5";
+  QTest::newRow("Left Button1") << "Button1" << int(Qt::Key_Left) << none << "Edit3";
+  QTest::newRow("Up Button1") << "Button1" << int(Qt::Key_Up) << none << "Edit3";
+  QTest::newRow("Right Button2 wraps") << "Button2" << int(Qt::Key_Right) << none << "Edit1";
+  QTest::newRow("Left Button2") << "Button2" << int(Qt::Key_Left) << none << "Edit5";
+  QTest::newRow("Alt+Right on a button stays")
+      << "Button1" << int(Qt::Key_Right) << int(Qt::AltModifier) << "Button1";
+  QTest::newRow("Right in a box moves the caret")
+      << "Edit5" << int(Qt::Key_Right) << none << "Edit5";
+  QTest::newRow("Down in a box") << "Edit1" << int(Qt::Key_Down) << none << "Edit1";
+}
+
+void WindowTest::focusCycle() {
+  QFETCH(QString, from);
+  QFETCH(int, key);
+  QFETCH(int, modifiers);
+  QFETCH(QString, to);
+  const auto form = ShowForm();
+  auto* start = form->findChild<QWidget*>(from);
+  start->setFocus(Qt::OtherFocusReason);
+  QCOMPARE(QApplication::focusWidget(), start);
+  PressKey(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+  QVERIFY(QApplication::focusWidget());
+  QCOMPARE(QApplication::focusWidget()->objectName(), to);
+}
+
+void WindowTest::cycleSearch() {
+  using platform::Direction;
+  using platform::FindNextInCycle;
+  const auto only = [](std::initializer_list<int> takers) {
+    return [takers](int i) { return std::find(takers.begin(), takers.end(), i) != takers.end(); };
+  };
+  QCOMPARE(FindNextInCycle(4, std::nullopt, Direction::kForward, only({0, 1})), 0);
+  QCOMPARE(FindNextInCycle(4, std::nullopt, Direction::kBackward, only({0, 1})), 1);
+  QCOMPARE(FindNextInCycle(4, 1, Direction::kForward, only({0})), 0);
+  // The start is the last candidate; with none at all the focus stays.
+  QCOMPARE(FindNextInCycle(4, 1, Direction::kForward, only({1})), 1);
+  QCOMPARE(FindNextInCycle(4, 1, Direction::kBackward, only({})), std::nullopt);
+  QCOMPARE(FindNextInCycle(0, std::nullopt, Direction::kForward, only({0})), std::nullopt);
+}
+
+void WindowTest::autoSelect() {
+  const auto form = ShowForm();
+  form->Button1->setFocus(Qt::OtherFocusReason);
+  PressKey(Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), form->Edit5);
+  QCOMPARE(form->Edit5->selectedText(), QStringLiteral("0.895"));
+  QTest::keyClicks(form->Edit5, "0.9");
+  QCOMPARE(form->Edit5->text(), QStringLiteral("0.9"));
+
+  // Shift+Tab back into it and an arrow key from a button select too; a click selects nothing.
+  form->Edit5->setText(QStringLiteral("0.895"));
+  form->Button2->setFocus(Qt::OtherFocusReason);
+  PressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+  QCOMPARE(form->Edit5->selectedText(), QStringLiteral("0.895"));
+  form->Button2->setFocus(Qt::OtherFocusReason);
+  PressKey(Qt::Key_Left);
+  QCOMPARE(QApplication::focusWidget(), form->Edit5);
+  QCOMPARE(form->Edit5->selectedText(), QStringLiteral("0.895"));
+  form->Button2->setFocus(Qt::OtherFocusReason);
+  QTest::mouseClick(form->Edit5, Qt::LeftButton, {}, QPoint(20, 10));
+  QCOMPARE(QApplication::focusWidget(), form->Edit5);
+  QVERIFY(!form->Edit5->hasSelectedText());
+}
+
+void WindowTest::disabledBoxesNeverTakeTheFocus() {
+  const auto form = ShowForm();
+  for (platform::Edit* edit : {form->Edit4, form->Edit6, form->Edit7, form->Edit8}) {
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), form->Edit1);
+  }
+  QStringList visited;
+  for (int i = 0; i < 7; ++i) {
+    PressKey(Qt::Key_Tab);
+    visited << QApplication::focusWidget()->objectName();
+  }
+  QCOMPARE(visited,
+           QStringList({"Edit2", "Edit3", "Button1", "Edit5", "Button2", "Edit1", "Edit2"}));
+  QVERIFY_THROWS_EXCEPTION(platform::EInvalidOperation, platform::FocusControl(*form->Edit4));
+}
+
+void WindowTest::commandsFromButtonClicks() {
+  ErrorRecorder errors;
+  const auto form = ShowForm();
+  form->Edit1->setText(QStringLiteral("2.10"));
+  form->Edit2->setText(QStringLiteral("3.20"));
+  form->Edit3->setText(QStringLiteral("3.40"));
+  QTest::mouseClick(form->Button1, Qt::LeftButton);
+  QCOMPARE(form->Edit4->text(), QStringLiteral("0.9235"));
+  QTest::mouseClick(form->Button2, Qt::LeftButton);
+  QCOMPARE(form->Edit6->text(), QStringLiteral("2.035"));
+  QCOMPARE(form->Edit7->text(), QStringLiteral("3.101"));
+  QCOMPARE(form->Edit8->text(), QStringLiteral("3.295"));
+  // A new compute leaves the converted odds alone.
+  form->Edit1->setText(QStringLiteral("1.80"));
+  form->Edit2->setText(QStringLiteral("3.50"));
+  QTest::mouseClick(form->Button1, Qt::LeftButton);
+  QCOMPARE(form->Edit4->text(), QStringLiteral("0.8808"));
+  QCOMPARE(form->Edit6->text(), QStringLiteral("2.035"));
+  QVERIFY(errors.boxes.empty());
+}
+
+void WindowTest::buttonClickedBySpace() {
+  const auto form = ShowForm();
+  form->Edit1->setText(QStringLiteral("2.10"));
+  form->Edit2->setText(QStringLiteral("3.20"));
+  form->Edit3->setText(QStringLiteral("3.40"));
+  form->Button1->setFocus(Qt::OtherFocusReason);
+  PressKey(Qt::Key_Space);
+  QCOMPARE(form->Edit4->text(), QStringLiteral("0.9235"));
+}
+
+void WindowTest::errorBox_data() {
+  QTest::addColumn<QByteArray>("message");
+  QTest::addColumn<QString>("shown");
+  QTest::newRow("ends in a letter") << QByteArray("'abc' is not a valid floating point value")
+                                    << "'abc' is not a valid floating point value.";
+  QTest::newRow("ends in a point")
+      << QByteArray("Floating point overflow.") << "Floating point overflow.";
+  QTest::newRow("ends in a parenthesis") << QByteArray("(x)") << "(x)";
+  QTest::newRow("ends in a space") << QByteArray("'1 ' ") << "'1 ' ";
+  QTest::newRow("ends in a Chinese character") << QByteArray("错误") << "错误.";
+  QTest::newRow("empty") << QByteArray() << "";
+}
+
+void WindowTest::errorBox() {
+  QFETCH(QByteArray, message);
+  QFETCH(QString, shown);
+  ErrorRecorder errors;
+  platform::ShowErrorBox(message.toStdString());
+  QCOMPARE(errors.boxes.size(), std::size_t{1});
+  QCOMPARE(errors.boxes[0].text, shown);
+  QCOMPARE(errors.boxes[0].caption, QStringLiteral("赔付率工具-ByQuorvel"));
+}
+
+void WindowTest::captionAtMost255Bytes() {
+  // 1 + 100 * 3 bytes: cut after the last whole character within 255 bytes.
+  std::string title = "a";
+  for (int i = 0; i < 100; ++i) title += "赔";
+  const QString caption = platform::ErrorBoxCaption(title);
+  QCOMPARE(caption.toUtf8().size(), 253);
+  QCOMPARE(caption, QString::fromUtf8(title.substr(0, 253)));
+  QCOMPARE(platform::ErrorBoxCaption("赔付率工具-ByQuorvel"),
+           QStringLiteral("赔付率工具-ByQuorvel"));
+}
+
+void WindowTest::errorBoxCancelsAHalfDoneClick() {
+  ErrorRecorder errors;
+  const auto form = ShowForm();
+  form->Edit1->setText(QStringLiteral("2.10"));
+  form->Edit2->setText(QStringLiteral("3.20"));
+  form->Edit3->setText(QStringLiteral("3.40"));
+  QTest::mousePress(form->Button1, Qt::LeftButton);
+  QVERIFY(form->Button1->isDown());
+  platform::ShowErrorBox("x");
+  QVERIFY(!form->Button1->isDown());
+  QTest::mouseRelease(form->Button1, Qt::LeftButton);
+  QCOMPARE(form->Edit4->text(), QString());
+}
+
+void WindowTest::commandErrorLeavesBoxesAndFocus() {
+  ErrorRecorder errors;
+  const auto form = ShowForm();
+  form->Edit1->setText(QStringLiteral("2.10"));
+  form->Edit2->setText(QStringLiteral("3.20"));
+  form->Edit3->setText(QStringLiteral("3.40"));
+  form->Edit5->setText(QStringLiteral("abc"));
+  form->Edit6->setText(QStringLiteral("1.000"));
+  QTest::mouseClick(form->Button1, Qt::LeftButton);
+  form->Button2->setFocus(Qt::OtherFocusReason);
+  QStringList before;
+  for (auto* edit : form->findChildren<QLineEdit*>()) before << edit->text();
+  // The box takes the focus while it is open, as a real one does.
+  errors.while_open = [&] { form->Edit1->setFocus(Qt::OtherFocusReason); };
+  PressKey(Qt::Key_Space);
+  QCOMPARE(errors.boxes.size(), std::size_t{1});
+  QCOMPARE(errors.boxes[0].text, QStringLiteral("'abc' is not a valid floating point value."));
+  QStringList after;
+  for (auto* edit : form->findChildren<QLineEdit*>()) after << edit->text();
+  QCOMPARE(after, before);
+  QCOMPARE(QApplication::focusWidget(), form->Button2);
+
+  // The window goes on: the next command computes normally.
+  errors.while_open = nullptr;
+  form->Edit5->setText(QStringLiteral("0.895"));
+  PressKey(Qt::Key_Space);
+  QCOMPARE(form->Edit6->text(), QStringLiteral("2.035"));
+  QCOMPARE(errors.boxes.size(), std::size_t{1});
+}
+
+namespace {
+
+// Something of ours that fails while handling an event.
+class Failing : public QObject {
+ public:
+  explicit Failing(std::function<void()> fail) : fail_(std::move(fail)) {}
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::User) fail_();
+    return QObject::event(event);
+  }
+
+ private:
+  std::function<void()> fail_;
+};
+
+}  // namespace
+
+void WindowTest::errorEscapingAnEventHandler() {
+  ErrorRecorder errors;
+  Failing own([] { throw payout::EZeroDivide(); });
+  Failing standard([] { throw std::runtime_error("bad thing"); });
+  Failing other([] { throw 42; });
+  for (Failing* receiver : {&own, &standard, &other}) {
+    QEvent event(QEvent::User);
+    QVERIFY(QCoreApplication::sendEvent(receiver, &event));
+  }
+  QCOMPARE(errors.boxes.size(), std::size_t{3});
+  QCOMPARE(errors.boxes[0].text, QStringLiteral("Floating point division by zero."));
+  QCOMPARE(errors.boxes[1].text, QStringLiteral("bad thing."));
+  QCOMPARE(errors.boxes[2].text, QStringLiteral("Unknown exception."));
+}
+
+void WindowTest::minimiseAndRestoreKeepTextsAndFocus() {
+  const auto form = ShowForm();
+  form->Edit2->setFocus(Qt::OtherFocusReason);
+  QTest::keyClicks(form->Edit2, "3.3");
+  form->showMinimized();
+  QTest::qWait(20);
+  form->showNormal();
+  form->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(form.get()));
+  QCOMPARE(QApplication::focusWidget(), form->Edit2);
+  QCOMPARE(form->Edit2->text(), QStringLiteral("3.3"));
+  QVERIFY(!form->Edit2->hasSelectedText());
+  QCOMPARE(form->Edit5->text(), QStringLiteral("0.895"));
+}
+
+void WindowTest::closingEndsTheLoopWithZero() {
+  TForm1 form;
+  form.Edit1->setText(QStringLiteral("unsaved"));
+  QTimer::singleShot(0, &form, [&] { form.close(); });
+  QCOMPARE(platform::Application::Instance()->Run(form), 0);
+  QVERIFY(!form.isVisible());
+}
+
+void WindowTest::settingsChangeRereadsTheSeparator() {
+  qputenv("LC_ALL", "C");
+  payout::SetNumberFormat(payout::NumberFormat{','});
+  QEvent announcement(QEvent::LocaleChange);
+  QCoreApplication::sendEvent(QCoreApplication::instance(), &announcement);
+  QCOMPARE(payout::CurrentNumberFormat().decimal_separator, '.');
+}
+
+PAYOUT_UI_TEST_MAIN(WindowTest)
+#include "window_test.moc"
