@@ -9,11 +9,20 @@ echo "== build and test"
 configure_and_build "$ROOT/build" -DPAYOUT_TESTS=ON
 ctest --test-dir "$ROOT/build" --output-on-failure --no-tests=error -j "$JOBS"
 
-echo "== address and undefined-behaviour sanitizers: core and terminal command"
+echo "== address and undefined-behaviour sanitizers: core, terminal command, market library"
 configure_and_build "$ROOT/build-sanitize" -DPAYOUT_GUI=OFF -DPAYOUT_SANITIZE=ON
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   LSAN_OPTIONS=suppressions="$ROOT/tests/lsan.supp":print_suppressions=0 \
-  ctest --test-dir "$ROOT/build-sanitize" --output-on-failure --no-tests=error -L 'core|cli' \
+  ctest --test-dir "$ROOT/build-sanitize" --output-on-failure --no-tests=error -L 'core|cli|market' \
   -j "$JOBS"
+
+echo "== fuzzing: a short run of each libFuzzer target"
+CC=clang CXX=clang++ configure_and_build "$ROOT/build-fuzz" -DPAYOUT_GUI=OFF -DPAYOUT_TESTS=OFF \
+  -DPAYOUT_FUZZ=ON
+ctest --test-dir "$ROOT/build-fuzz" --output-on-failure --no-tests=error -L fuzz
+
+echo "== benchmarks, each once briefly (the figures: bash bench/run.sh BUILD_DIR)"
+configure_and_build "$ROOT/build" -DPAYOUT_BENCH=ON
+bash "$ROOT/bench/run.sh" --brief "$ROOT/build"
 
 echo "== all tests passed"

@@ -43,7 +43,8 @@ void PrintUsage(std::FILE* stream) {
   }
   std::fputs(
       "\n"
-      "Every argument after the command word is a box text, taken byte for byte.\n"
+      "For rate, convert and quote, every argument after the command word is a box text,\n"
+      "taken byte for byte. The market commands take their own options: COMMAND --help.\n"
       "\n"
       "Options (before the command word):\n"
       "  --separator C   the decimal separator (one byte); default: the locale's\n"

@@ -46,9 +46,10 @@ validate() {
   done
 }
 
-# Starts an X server of our own and waits until a window named like $1 is mapped.
+# Starts an X server of our own and waits until a window of class $1 is mapped (the class, not
+# the Chinese title: xdotool's pattern would depend on the locale).
 wait_for_window() {
-  local name="$1" display
+  local class="$1" display
   exec 3> "$work/display"
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp &
   xvfb_pid=$!
@@ -56,7 +57,7 @@ wait_for_window() {
   display=":$(cat "$work/display")"
   DISPLAY="$display" "$staged/usr/bin/payout-rate" &
   app_pid=$!
-  DISPLAY="$display" timeout 30 xdotool search --sync --onlyvisible --name "$name" >/dev/null ||
+  DISPLAY="$display" timeout 30 xdotool search --sync --onlyvisible --class "$class" >/dev/null ||
     fail "the staged window never mapped"
   echo "staged payout-rate: window mapped"
 }
@@ -81,7 +82,7 @@ LIST
   echo "staged install: $(wc -l < "$work/files") files as expected"
   [ "$("$staged/usr/bin/payoutcalc" quote 2.10 3.20 3.40)" = $'0.9235\n2.035 3.101 3.295' ] ||
     fail "staged payoutcalc"
-  wait_for_window "赔付率工具"
+  wait_for_window payout-rate
 }
 
 deb() {
