@@ -75,32 +75,44 @@ fi
 label() { awk -v n="$1" 'BEGIN { if (n >= 1e6) printf "%dM", n / 1e6; else printf "%dk", n / 1e3 }'; }
 "$gen" "$small" >"$work/records.csv"
 
-# CPU seconds (user + system) and peak KiB of one run, best of $rounds: best CMD...
-# CPU time, not wall time: on a shared machine the wall clock also counts other people's work.
+# CPU seconds (user + system) and wall seconds of one run, each the best of $rounds:
+#   best CMD...
+# CPU time compares the programs: on a shared machine the wall clock also counts other people's
+# work. Wall time is what cat, whose work is the kernel's copying, can be compared by.
 best() {
-  local best_s="" best_kib="" s kib
+  local best_cpu="" best_wall="" cpu wall start end
   for ((r = 0; r < rounds; r++)); do
-    /usr/bin/time -f "%U %S %M" -o "$work/time" "$@" <"$work/records.csv" >/dev/null
-    read -r s kib < <(awk 'END { printf "%.2f %d\n", $1 + $2, $3 }' "$work/time")
-    if [[ -z $best_s ]] || awk -v a="$s" -v b="$best_s" 'BEGIN { exit !(a < b) }'; then
-      best_s=$s best_kib=$kib
+    start=$(date +%s%N)
+    /usr/bin/time -f "%U %S" -o "$work/time" "$@" <"$work/records.csv" >/dev/null
+    end=$(date +%s%N)
+    cpu=$(awk 'END { printf "%.2f", $1 + $2 }' "$work/time")
+    wall=$(awk -v d=$((end - start)) 'BEGIN { printf "%.3f", d / 1e9 }')
+    if [[ -z $best_cpu ]] || awk -v a="$cpu" -v b="$best_cpu" 'BEGIN { exit !(a < b) }'; then
+      best_cpu=$cpu
+    fi
+    if [[ -z $best_wall ]] || awk -v a="$wall" -v b="$best_wall" 'BEGIN { exit !(a < b) }'; then
+      best_wall=$wall
     fi
   done
-  echo "$best_s $best_kib"
+  echo "$best_cpu $best_wall"
 }
 # payoutcalc's status is 1 if any record carries an error; these records carry none.
-read -r ours_s ours_kib < <(best "$cli" batch)
-read -r mawk_s _ < <(best mawk -f "$here/batch.awk")
-read -r gawk_s _ < <(best gawk -f "$here/batch.awk")
-read -r cat_s _ < <(best cat)
+read -r ours_cpu ours_wall < <(best "$cli" batch)
+read -r mawk_cpu _ < <(best mawk -f "$here/batch.awk")
+read -r gawk_cpu _ < <(best gawk -f "$here/batch.awk")
+read -r _ cat_wall < <(best cat)
 n=$(label "$small")
-ratio "batch-$n-vs-mawk" "$ours_s" "$mawk_s" "s CPU"
-ratio "batch-$n-vs-gawk" "$ours_s" "$gawk_s" "s CPU"
-ratio "batch-$n-vs-cat" "$ours_s" "$cat_s" "s CPU"
+ratio "batch-$n-vs-mawk" "$ours_cpu" "$mawk_cpu" "s CPU"
+ratio "batch-$n-vs-gawk" "$ours_cpu" "$gawk_cpu" "s CPU"
+ratio "batch-$n-vs-cat" "$ours_wall" "$cat_wall" "s wall"
 
-# Peak memory must not grow with the input: the large run streams from the generator.
-"$gen" "$large" | /usr/bin/time -f %M -o "$work/rss" "$cli" batch - >/dev/null
-ratio "batch-rss-$(label "$large")-vs-$n" "$(tail -1 "$work/rss")" "$ours_kib" KiB memory
+# Peak memory must not grow with the input. Both runs read the generator through a pipe, so both
+# fill the input buffer alike; neither keeps a file.
+peak_kib() {
+  "$gen" "$1" | /usr/bin/time -f %M -o "$work/rss" "$cli" batch - >/dev/null
+  tail -1 "$work/rss"
+}
+ratio "batch-rss-$(label "$large")-vs-$n" "$(peak_kib "$large")" "$(peak_kib "$small")" KiB memory
 
 # --- Window start-up, where the window and its harness are built ---------------------------------
 window=${PAYOUT_WINDOW:-$build/src/payout-rate}

@@ -40,9 +40,9 @@ bool Raised(Command command, std::string_view input) {
     return false;
   } catch (const payout::EConvertError& error) {
     const std::string& m = error.Message();
-    Check(m.size() >= 2 && m.front() == '\'' &&
-              m.ends_with("' is not a valid floating point value"),
-          "a conversion error quotes a text", input);
+    Check(
+        m.size() >= 2 && m.front() == '\'' && m.ends_with("' is not a valid floating point value"),
+        "a conversion error quotes a text", input);
   } catch (const payout::EZeroDivide&) {
   } catch (const payout::EInvalidOp&) {
   } catch (const payout::EOverflow&) {
@@ -86,8 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(payout::fuzz::UnitIsClean(), "an error leaves the unit clean", input);
     Check(converted == computed, "a failed convert changes no box", input);
   } else {
-    Check(SameExcept(computed, converted, {5, 6, 7}), "convert writes only Edit6 to Edit8",
-          input);
+    Check(SameExcept(computed, converted, {5, 6, 7}), "convert writes only Edit6 to Edit8", input);
   }
 
   // After anything, the next command computes normally.

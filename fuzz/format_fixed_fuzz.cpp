@@ -59,12 +59,11 @@ void CheckOne(payout::Working value, payout::FixedPattern pattern, char separato
               std::string_view input) {
   const payout::NumberFormat format{separator};
   const std::string text = payout::FormatFixed(value, pattern, format);
-  Check(payout::x87::ControlWord() == payout::kWorkingControlWord,
-        "FormatFixed changes no setting", input);
+  Check(payout::x87::ControlWord() == payout::kWorkingControlWord, "FormatFixed changes no setting",
+        input);
   const bool special = text == "INF" || text == "-INF" || text == "NAN";
   const bool fixed = IsFixedForm(text, pattern.Decimals(), separator);
-  Check(special || fixed || IsGeneralForm(text, separator), "the text has a known form",
-        text);
+  Check(special || fixed || IsGeneralForm(text, separator), "the text has a known form", text);
   if (!fixed) return;
   payout::Working back = 0;
   Check(payout::TryTextToNumber(text, format, back), "a fixed-form text reads back", text);

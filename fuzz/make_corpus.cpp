@@ -59,22 +59,70 @@ int main(int argc, char** argv) {
   const std::string texts = root + "/text_to_number_fuzz";
   const std::string values = root + "/format_fixed_fuzz";
   const std::string commands = root + "/commands_fuzz";
-  for (const std::string& dir : {root, texts, values, commands}) mkdir(dir.c_str(), 0755);
+  const std::string csvs = root + "/csv_fuzz";
+  for (const std::string& dir : {root, texts, values, commands, csvs}) mkdir(dir.c_str(), 0755);
 
-  for (const char* t :
-       {"0.895", " 2.5  ", "2.", ".5", ".", "-.", "+7", "1e3", "1E+3", "1e", "1e+", "1E-",
-        "1e0500", "1e600", "1e-4999", "", " ", "+", "-", "- 5", "e5", "1,5", "1.5.3", "1 000",
-        "\t1", "1e5000", "1e4999", "abc", "2,5", "0.9235", "2.10", "3.20", "3.40",
-        "12345678901234567890123", "0.0000000000000000000000000001", "1e-5000", "1e39"}) {
+  for (const char* t : {"0.895",
+                        " 2.5  ",
+                        "2.",
+                        ".5",
+                        ".",
+                        "-.",
+                        "+7",
+                        "1e3",
+                        "1E+3",
+                        "1e",
+                        "1e+",
+                        "1E-",
+                        "1e0500",
+                        "1e600",
+                        "1e-4999",
+                        "",
+                        " ",
+                        "+",
+                        "-",
+                        "- 5",
+                        "e5",
+                        "1,5",
+                        "1.5.3",
+                        "1 000",
+                        "\t1",
+                        "1e5000",
+                        "1e4999",
+                        "abc",
+                        "2,5",
+                        "0.9235",
+                        "2.10",
+                        "3.20",
+                        "3.40",
+                        "12345678901234567890123",
+                        "0.0000000000000000000000000001",
+                        "1e-5000",
+                        "1e39"}) {
     Write(texts, t);
   }
 
   g_count = 0;
-  const long double seeds[] = {0.12345f, 1.0625L,   -1.0625L, 1.0005f,  0.99995L,
-                               12.5L,    100.0L,    0.0L,     -0.0L,    -0.00004L,
-                               -0.00005L, -0.0005L, 123456789012345.678L, 1e18L,
-                               1.5e20L,  -1.5e20L,  123456789012345678901.0L,
-                               0.923524677753448486328125L, 2.0351920646242161L, 1e200L};
+  const long double seeds[] = {0.12345f,
+                               1.0625L,
+                               -1.0625L,
+                               1.0005f,
+                               0.99995L,
+                               12.5L,
+                               100.0L,
+                               0.0L,
+                               -0.0L,
+                               -0.00004L,
+                               -0.00005L,
+                               -0.0005L,
+                               123456789012345.678L,
+                               1e18L,
+                               1.5e20L,
+                               -1.5e20L,
+                               123456789012345678901.0L,
+                               0.923524677753448486328125L,
+                               2.0351920646242161L,
+                               1e200L};
   for (const long double v : seeds) Write(values, Bytes(v, false));
   Write(values, Bytes(12.5L, true));
   Write(values, Pattern(0x7FFF, 0x8000000000000000ULL));  // infinity
@@ -105,5 +153,15 @@ int main(int argc, char** argv) {
   for (const auto& set : sets) Write(commands, Boxes('.', set));
   Write(commands, Boxes(',', {"2,10", "3,20", "3,40", "", "0,895"}));
   Write(commands, Boxes(',', {"2,10", "3,20", "3,40", "", "0.895"}));
+
+  // The first byte picks the read size, the second the delimiter (0: ",", 1: ";").
+  g_count = 0;
+  using namespace std::string_literals;
+  for (const std::string& csv :
+       {"\x05\x00"s + "win,draw,loss\r\n2.10,3.20,3.40\n\"1,5\",2,3,0.9\n",
+        "\x00\x01"s + "\"a\"\"b\";\"c\r\nd\";\r\n\n\r\n;;\n", "\x03\x00"s + "\"unterminated\n1,2\n",
+        "\x07\x00"s + "ab\"c,1\n", "\x02\x00"s + "\"2\"x,3\r\r\n"}) {
+    Write(csvs, csv);
+  }
   return 0;
 }

@@ -60,14 +60,12 @@ void CheckOne(std::string_view text, char separator, std::uint16_t caller_word) 
     value = payout::TextToNumber(text, format);
     accepted = true;
   } catch (const payout::EConvertError& error) {
-    const std::string expected =
-        "'" + std::string(text) + "' is not a valid floating point value";
+    const std::string expected = "'" + std::string(text) + "' is not a valid floating point value";
     Check(error.Message() == expected, "the message quotes the text exactly", text);
   } catch (...) {
     Check(false, "EConvertError is the only error", text);
   }
-  Check(payout::x87::ControlWord() == caller_word, "the caller's control word is put back",
-        text);
+  Check(payout::x87::ControlWord() == caller_word, "the caller's control word is put back", text);
   Check((payout::x87::StatusWord() & payout::kAllFlags) == 0, "no flag is left", text);
   payout::x87::LoadControlWord(payout::kWorkingControlWord);
 

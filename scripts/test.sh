@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Installs everything, builds, and runs every test: unit, widget, terminal, end-to-end, the
-# sanitizer build of the core and short fuzzing runs.
+# benchmarks once briefly, the sanitizer build of the core and short fuzzing runs.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 install_packages "$ROOT"/scripts/apt/*.txt
 
-echo "== build and test"
-configure_and_build "$ROOT/build" -DPAYOUT_TESTS=ON
+echo "== build and test (the benchmarks run once briefly; the figures: bash bench/run.sh build)"
+configure_and_build "$ROOT/build" -DPAYOUT_TESTS=ON -DPAYOUT_BENCH=ON
 ctest --test-dir "$ROOT/build" --output-on-failure --no-tests=error -j "$JOBS"
 
 echo "== address and undefined-behaviour sanitizers: core, terminal command, market library"
@@ -20,9 +20,5 @@ echo "== fuzzing: a short run of each libFuzzer target"
 CC=clang CXX=clang++ configure_and_build "$ROOT/build-fuzz" -DPAYOUT_GUI=OFF -DPAYOUT_TESTS=OFF \
   -DPAYOUT_FUZZ=ON
 ctest --test-dir "$ROOT/build-fuzz" --output-on-failure --no-tests=error -L fuzz
-
-echo "== benchmarks, each once briefly (the figures: bash bench/run.sh BUILD_DIR)"
-configure_and_build "$ROOT/build" -DPAYOUT_BENCH=ON
-bash "$ROOT/bench/run.sh" --brief "$ROOT/build"
 
 echo "== all tests passed"

@@ -20,10 +20,18 @@ namespace {
 // ---- Layout: every text and setting of the window in one place. ----
 
 constexpr QSize kClientSize{259, 199};
-constexpr int kFontPixelHeight = 11;
+// Made at 96 pixels per inch with an 11-pixel font (8 points), in which "0" is 13 pixels high.
+constexpr platform::StoredDensity kStoredDensity{96, 13, 11};
 // No "MS Sans Serif" here: a sans face, and a CJK face for the characters it lacks.
 const QStringList kFontFamilies{QStringLiteral("DejaVu Sans"),
                                 QStringLiteral("WenQuanYi Micro Hei")};
+
+QFont WindowFont() {
+  QFont font;
+  font.setFamilies(kFontFamilies);
+  font.setStyleHint(QFont::SansSerif);
+  return font;
+}
 
 enum class Kind { kLabel, kEdit, kButton };
 constexpr int kNoTabStop = -1;
@@ -101,14 +109,9 @@ void FilterBoxKey(std::uint8_t& key, const QLineEdit& box, QWidget& enter_target
 
 }  // namespace
 
-TForm1::TForm1() : Form(kClientSize) {
+TForm1::TForm1() : Form(kClientSize, WindowFont(), kStoredDensity) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QString::fromUtf8(kApplicationTitle));
-  QFont font;
-  font.setFamilies(kFontFamilies);
-  font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(kFontPixelHeight);
-  setFont(font);
 
   for (const ControlRow& row : kControls) {
     QWidget* control = nullptr;
@@ -139,7 +142,7 @@ TForm1::TForm1() : Form(kClientSize) {
       }
     }
     control->setObjectName(QString::fromUtf8(row.name));
-    control->setGeometry(row.left, row.top, row.width, row.height);
+    PlaceControl(*control, {row.left, row.top, row.width, row.height});
     control->setEnabled(row.enabled);
     if (row.accessible_name) control->setAccessibleName(QString::fromUtf8(row.accessible_name));
     if (row.tab_order != kNoTabStop) SetTabOrder(*control, row.tab_order);

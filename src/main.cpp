@@ -29,6 +29,9 @@ int main(int /*argc*/, char** argv) {
   payout::SetNumberFormat(payout::ReadLocaleNumberFormat());
   return payout::platform::RunApplication(argv[0], payout::kApplicationTitle, [] {
     QApplication::setWindowIcon(ProgramIcon());
+    // The name of the installed desktop entry, so that task bars match the window to its menu
+    // entry and show the entry's icon for it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("net.quorvel.PayoutRate"));
     return std::make_unique<payout::TForm1>();
   });
 }

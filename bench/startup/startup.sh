@@ -3,8 +3,9 @@
 # a session bus): each program is started RUNS times, the two interleaved and the order swapped
 # every round so that drift hits both alike, after one unmeasured warm-up start each. A start is
 # timed from exec until the window is mapped and first drawn (bench_startup_probe); the peak
-# resident memory comes from /usr/bin/time. Prints the medians:
-#   startup-time: ratio X (ours A ms, baseline B ms)      X = B / A, above 1: we start faster
+# resident memory comes from /usr/bin/time. Prints the medians, each ratio ours / baseline, so
+# that a goal of ours <= 1.05 x baseline reads as a ratio of at most 1.05:
+#   startup-time: ratio X (ours A ms, baseline B ms)      X = A / B
 #   startup-rss: ratio X (ours A KiB, baseline B KiB)     X = A / B
 #
 #   bench/startup/startup.sh BIN_OURS BIN_BASELINE [RUNS]     (RUNS default 15)
@@ -110,9 +111,8 @@ t_ours=$(median "$runtime/ours" 1)
 t_base=$(median "$runtime/baseline" 1)
 m_ours=$(median "$runtime/ours" 2)
 m_base=$(median "$runtime/baseline" 2)
-# As bench/run.sh: for the time the ratio is baseline / ours (above 1: we start faster), for the
-# memory ours / baseline.
+# Both ratios are ours / baseline, above 1: we start slower or need more.
 awk -v a="$t_ours" -v b="$t_base" 'BEGIN {
-  printf "startup-time: ratio %.2f (ours %.1f ms, baseline %.1f ms)\n", b / a, a, b }'
+  printf "startup-time: ratio %.2f (ours %.1f ms, baseline %.1f ms)\n", a / b, a, b }'
 awk -v a="$m_ours" -v b="$m_base" 'BEGIN {
   printf "startup-rss: ratio %.2f (ours %d KiB, baseline %d KiB)\n", a / b, a, b }'

@@ -88,25 +88,24 @@ constexpr std::uint64_t kPow10Integer[kExactExponent + 1] = {
     10000000000000000000ULL,
 };
 
-// significand * 2^exponent (the significand's top bit set) as an extended value.
-Working MakeExtended(std::uint64_t significand, int exponent, bool negative) noexcept {
+// Stores significand * 2^exponent (the significand's top bit set) as an extended value, by its
+// bytes: loading it into the unit first would wait for those very stores.
+void StoreExtended(std::uint64_t significand, int exponent, bool negative, Working& out) noexcept {
   const auto biased = static_cast<std::uint16_t>(exponent + 63 + 16383 + (negative ? 0x8000 : 0));
-  unsigned char bytes[sizeof(Working)] = {};
+  auto* bytes = reinterpret_cast<unsigned char*>(&out);
   std::memcpy(bytes, &significand, 8);
   std::memcpy(bytes + 8, &biased, 2);
-  Working value;
-  std::memcpy(&value, bytes, sizeof value);
-  return value;
 }
 
 // The integer q (not zero) rounded to 64 significant bits, to nearest, ties to even.
-Working RoundInteger(Uint128 q, bool negative) noexcept {
+void RoundInteger(Uint128 q, bool negative, Working& out) noexcept {
   const auto high = static_cast<std::uint64_t>(q >> 64);
   if (high == 0) {
     // Exact already.
     const auto low = static_cast<std::uint64_t>(q);
     const int shift = __builtin_clzll(low);
-    return MakeExtended(low << shift, -shift, negative);
+    StoreExtended(low << shift, -shift, negative, out);
+    return;
   }
   const int shift = 64 - __builtin_clzll(high);  // bits below the 64 that stay
   auto kept = static_cast<std::uint64_t>(q >> shift);
@@ -119,7 +118,7 @@ Working RoundInteger(Uint128 q, bool negative) noexcept {
       ++e;
     }
   }
-  return MakeExtended(kept, e, negative);
+  StoreExtended(kept, e, negative, out);
 }
 
 // The value of the digits when the exact path applies; false when it does not.
@@ -142,7 +141,7 @@ bool ExactValue(const ScannedNumber& number, Working& result) noexcept {
   }
   if (n >= 0) {
     const Uint128 product = static_cast<Uint128>(exact) * kPow10Integer[n];
-    result = RoundInteger(product, number.negative);
+    RoundInteger(product, number.negative, result);
     return true;
   }
   // exact * 2^s / 10^k, with s chosen so that the quotient has exactly 64 bits: one division,
@@ -165,7 +164,7 @@ bool ExactValue(const ScannedNumber& number, Working& result) noexcept {
       --s;
     }
   }
-  result = MakeExtended(kept, -s, number.negative);
+  StoreExtended(kept, -s, number.negative, result);
   return true;
 }
 

@@ -9,11 +9,12 @@
 namespace payout::cli {
 
 CsvReader::CsvReader(int fd, char delimiter, std::size_t kept_fields,
-                     std::function<void()> before_read)
+                     std::function<void()> before_read, std::size_t buffer_size)
     : fd_(fd),
       delimiter_(delimiter),
       before_read_(std::move(before_read)),
-      buffer_(new char[kCsvBufferSize]) {
+      buffer_size_(buffer_size < 2 ? 2 : buffer_size),  // CR LF is looked at as a pair
+      buffer_(new char[buffer_size_]) {
   fields_.reserve(kept_fields);
   while (fields_.size() < kept_fields) fields_.emplace_back();
 }
@@ -25,10 +26,10 @@ bool CsvReader::Refill() {
   std::memmove(buffer_.get(), buffer_.get() + pos_, left);
   pos_ = 0;
   end_ = left;
-  if (end_ == kCsvBufferSize) return false;
+  if (end_ == buffer_size_) return false;
   if (before_read_) before_read_();
   for (;;) {
-    const ssize_t n = read(fd_, buffer_.get() + end_, kCsvBufferSize - end_);
+    const ssize_t n = read(fd_, buffer_.get() + end_, buffer_size_ - end_);
     if (n > 0) {
       end_ += static_cast<std::size_t>(n);
       return true;
@@ -50,7 +51,7 @@ int CsvReader::Peek() {
 
 namespace {
 
-// Whether the byte after the next one is LF, reading more input if needed.
+// Whether the next two bytes in the buffer are CR LF (the caller has read ahead for the second).
 bool NextIsCrLf(const char* buffer, std::size_t pos, std::size_t end) {
   return pos + 1 < end && buffer[pos] == '\r' && buffer[pos + 1] == '\n';
 }
@@ -160,8 +161,9 @@ CsvReader::Status CsvReader::Next() {
   return read_error_ ? Status::kReadError : Status::kMalformed;
 }
 
-CsvWriter::CsvWriter(std::FILE* out, char delimiter) : out_(out), delimiter_(delimiter) {
-  buffer_.reserve(kCsvBufferSize + 4096);
+CsvWriter::CsvWriter(std::FILE* out, char delimiter, std::size_t buffer_size)
+    : out_(out), delimiter_(delimiter), buffer_size_(buffer_size) {
+  buffer_.reserve(buffer_size_ + 4096);
 }
 
 void CsvWriter::Field(std::string_view text) {
@@ -189,7 +191,7 @@ void CsvWriter::Field(std::string_view text) {
 void CsvWriter::EndRecord() {
   buffer_ += '\n';
   first_in_record_ = true;
-  if (buffer_.size() >= kCsvBufferSize) Flush();
+  if (buffer_.size() >= buffer_size_) Flush();
 }
 
 bool CsvWriter::Flush() {

@@ -27,7 +27,8 @@ class CsvReader {
 
   // `before_read` runs before each read of the descriptor, which may block: a caller writing
   // output flushes it there, so records come out as they arrive through a pipe.
-  CsvReader(int fd, char delimiter, std::size_t kept_fields, std::function<void()> before_read);
+  CsvReader(int fd, char delimiter, std::size_t kept_fields, std::function<void()> before_read,
+            std::size_t buffer_size = kCsvBufferSize);
 
   Status Next();
 
@@ -53,6 +54,7 @@ class CsvReader {
   int fd_;
   char delimiter_;
   std::function<void()> before_read_;
+  std::size_t buffer_size_;
   std::unique_ptr<char[]> buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
@@ -70,7 +72,7 @@ class CsvReader {
 // with LF.
 class CsvWriter {
  public:
-  CsvWriter(std::FILE* out, char delimiter);
+  CsvWriter(std::FILE* out, char delimiter, std::size_t buffer_size = kCsvBufferSize);
 
   void Field(std::string_view text);
   void EndRecord();
@@ -82,6 +84,7 @@ class CsvWriter {
   char delimiter_;
   bool first_in_record_ = true;
   bool failed_ = false;
+  std::size_t buffer_size_;
   std::string buffer_;
 };
 

@@ -561,11 +561,14 @@ struct Repriced {
 
 // Throws InputError when the method does not apply, does not converge, or gives odds that are
 // not above 1: there is then nothing to post.
-Repriced RepriceMarket(const Market& m, long double target, const Settings& s) {
+// The fair probabilities are only for showing: a batch leaves them out.
+Repriced RepriceMarket(const Market& m, long double target, const Settings& s, bool with_fair) {
   Repriced r;
-  const std::vector<long double> implied = market::ImpliedProbabilities(m.odds);
-  r.fair.resize(m.odds.size());
-  r.fair_result = market::RemoveMargin(s.method, implied, m.winners, r.fair);
+  if (with_fair) {
+    const std::vector<long double> implied = market::ImpliedProbabilities(m.odds);
+    r.fair.resize(m.odds.size());
+    r.fair_result = market::RemoveMargin(s.method, implied, m.winners, r.fair);
+  }
   r.odds.resize(m.odds.size());
   r.result = market::Reprice(s.method, m.odds, m.winners, target, r.odds);
   const std::string method(market::MethodName(s.method));
@@ -594,7 +597,7 @@ int RunReprice(const Context& context, const CommandLine& line) {
   const long double target = ReadTarget(line.positional[0], s);
   const std::vector<std::string_view> items(line.positional.begin() + 1, line.positional.end());
   const Market m = ReadMarket(items, s);
-  const Repriced r = RepriceMarket(m, target, s);
+  const Repriced r = RepriceMarket(m, target, s, true);
   const market::Measures measures =
       market::Measure(market::ImpliedProbabilities(m.odds), m.winners);
   const std::string method(market::MethodName(s.method));
@@ -784,7 +787,7 @@ int RunBatch(const Context& context, const CommandLine& line) {
       for (std::size_t i = 0; i < *n; ++i) items.push_back(fields[id_fields + i]);
       Market m = ReadMarket(items, s);
       m.names = names;
-      const Repriced r = RepriceMarket(m, target, s);
+      const Repriced r = RepriceMarket(m, target, s, false);
       const market::Measures measures =
           market::Measure(market::ImpliedProbabilities(m.odds), m.winners);
       out.Field(Fixed(measures.payout, 6, s));

@@ -1,10 +1,13 @@
 #include "cli/market_csv.h"
 
+#include <stdio.h>
+
 #include <utility>
 
 namespace payout::cli {
 
 MarketCsvReader::Status MarketCsvReader::Fail(std::string problem) {
+  ++record_;  // the faulty record has its number too
   problem_ = std::move(problem);
   return Status::kMalformed;
 }
@@ -25,14 +28,14 @@ MarketCsvReader::Status MarketCsvReader::Next() {
     };
     start_field();
     int c;
-    while ((c = std::getc(in_)) != EOF) {
+    while ((c = getc_unlocked(in_)) != EOF) {
       if (++bytes > kMaxRecordBytes) {
         return Fail("the record is longer than " + std::to_string(kMaxRecordBytes) + " bytes");
       }
       const char ch = static_cast<char>(c);
       if (quoted) {
         if (ch == '"') {
-          const int next = std::getc(in_);
+          const int next = getc_unlocked(in_);
           if (next == '"') {
             field() += '"';
             continue;
@@ -48,7 +51,7 @@ MarketCsvReader::Status MarketCsvReader::Next() {
       }
       if (ch == '\n' || ch == '\r') {
         if (ch == '\r') {
-          const int next = std::getc(in_);
+          const int next = getc_unlocked(in_);
           if (next != '\n' && next != EOF) std::ungetc(next, in_);
         }
         ++line_;

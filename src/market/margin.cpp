@@ -15,7 +15,6 @@ namespace payout::market {
 namespace {
 
 constexpr long double kInfinity = std::numeric_limits<long double>::infinity();
-constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
 // The solver aims well below kResidualLimit, so that the parameter itself is accurate to a few
 // units in the last place and not just good enough for the sum.
 constexpr long double kStop = 4.0L * LDBL_EPSILON;
@@ -67,6 +66,8 @@ class Scratch {
       view_ = large_;
     }
   }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
   std::span<long double> Values() noexcept { return view_; }
 
  private:
@@ -119,7 +120,7 @@ Root SolvePower(std::span<const long double> logs, long double total, long doubl
   return {root.x, root.value, root.evaluations + 1, root.bracketed};
 }
 
-// p = x / (c + x - c x), or with c > 1 as a shift of every logit; sum p = total.
+// The odds-ratio values p = x / (c + x - c x) summed, less `total`, and their slope in c.
 Evaluation OddsRatioSum(std::span<const long double> x, long double c, long double total) {
   Evaluation e{-total, 0.0L};
   for (const long double xi : x) {

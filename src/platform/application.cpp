@@ -44,11 +44,22 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context,
   std::_Exit(1);
 }
 
+// The form fits its layout to the screen's density by the rule the layout was made for (see
+// Form); Qt scaling the window as well, or instead, would give other sizes. Qt reads these when
+// the application object is made; in Qt 6 the variable is the only switch, since
+// Qt::AA_DisableHighDpiScaling no longer does anything.
+void TurnOffQtScaling() {
+  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  qunsetenv("QT_SCALE_FACTOR");
+  qunsetenv("QT_SCREEN_SCALE_FACTORS");
+}
+
 int& PrepareArguments(const char* program_path) {
   g_program_name = ModuleName(program_path);
   g_argv[0] = g_program_name.data();
   g_argc = 1;
   if (auto problem = DisplayProblem()) throw EOSError(*problem);
+  TurnOffQtScaling();
   qInstallMessageHandler(StartupMessageHandler);
   return g_argc;
 }

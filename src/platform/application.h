@@ -14,7 +14,8 @@ class Application final : public QApplication {
 
  public:
   // Qt sees only the program's name, never its command line, so no Qt option changes what the
-  // program does. Throws EOSError when no display can be opened, before Qt would abort on it.
+  // program does. Qt's own high-DPI scaling is turned off: a widget's pixel is a screen pixel.
+  // Throws EOSError when no display can be opened, before Qt would abort on it.
   explicit Application(const char* program_path);
   ~Application() override;
 

@@ -1,5 +1,6 @@
 #include "platform/controls.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -148,12 +149,39 @@ void Button::focusOutEvent(QFocusEvent* event) {
     setDefault(false);
 }
 
-Form::Form(QSize client_size)
+namespace {
+
+// The density the layout is fitted to: the primary screen's, which the window opens on.
+int ScreenPixelsPerInch() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? qRound(screen->logicalDotsPerInchY()) : 0;
+}
+
+// A line of text is as high as its font's character cell, whatever its characters.
+int TextHeight(QFont font, int pixel_height) {
+  font.setPixelSize(pixel_height);
+  return QFontMetrics(font).height();
+}
+
+}  // namespace
+
+Form::Form(QSize client_size, const QFont& font, const StoredDensity& stored)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                           Qt::WindowCloseButtonHint) {
-  setFixedSize(client_size);
+                           Qt::WindowCloseButtonHint),
+      scale_(stored, ScreenPixelsPerInch(),
+             [&font](int pixel_height) { return TextHeight(font, pixel_height); }) {
+  QFont scaled = font;
+  scaled.setPixelSize(scale_.FontHeight());
+  setFont(scaled);
+  setFixedSize(scale_.Scale(client_size.width()), scale_.Scale(client_size.height()));
   setAutoFillBackground(true);
+}
+
+void Form::PlaceControl(QWidget& control, const Rect& stored) const {
+  const Rect place = scale_.Scale(stored);
+  const int height = dynamic_cast<const Edit*>(&control) ? scale_.EditHeight() : place.height;
+  control.setGeometry(place.left, place.top, place.width, height);
 }
 
 void Form::SetTabOrder(QWidget& control, int tab_order) {

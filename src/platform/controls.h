@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/focus_cycle.h"
+#include "platform/layout_scaling.h"
 
 namespace payout::platform {
 
@@ -71,10 +72,17 @@ class Button final : public QPushButton {
 };
 
 // A fixed-size top-level window with minimise and close buttons, centred on the desktop at its
-// first showing, with the first control of its focus cycle focused.
+// first showing, with the first control of its focus cycle focused. Its layout is stored for one
+// screen density and fitted to the primary screen's logical density when the form is made; Qt's
+// own scaling is off (see Application), so a pixel here is a pixel of the screen.
 class Form : public QWidget {
  public:
-  explicit Form(QSize client_size);
+  // `client_size` as stored; `font` is the window font, whose pixel size the form sets.
+  Form(QSize client_size, const QFont& font, const StoredDensity& stored);
+
+  // Puts `control` at its stored place and size, fitted to the screen. An edit box takes its
+  // height from the window font instead of the stored one.
+  void PlaceControl(QWidget& control, const Rect& stored) const;
 
   // Puts `control` into the focus cycle at `tab_order` (lower first).
   void SetTabOrder(QWidget& control, int tab_order);
@@ -93,6 +101,8 @@ class Form : public QWidget {
 
  private:
   void Centre();
+
+  LayoutScale scale_;
 
   struct TabEntry {
     QWidget* control;

@@ -6,7 +6,8 @@
 
 Runs one user's road through the window: the first showing (centred, title, focus), the
 keyboard road of the odds boxes, keys the odds filter drops, compute and convert by mouse and
-keyboard, an error box and its end, the screenshots, and closing the window with exit code 0.
+keyboard, an error box and its end, the screenshots, and closing the window with exit code 0;
+then the first showing once more on a desktop of 144 dpi, in an X session of its own.
 Each step waits for its condition with a timeout and says what it expected when it fails.
 """
 
@@ -26,6 +27,9 @@ from xsession import Failure, Pending, Session, wait_for  # noqa: E402
 TITLE = "赔付率工具-ByQuorvel"
 SCREEN_W, SCREEN_H = 1024, 768
 CLIENT_W, CLIENT_H = 259, 199
+# At 144 dpi the 11-pixel font becomes 17 pixels, in which "0" is 20 pixels high instead of 13:
+# the layout grows by 20/13, each value rounded on its own.
+DPI_SCALED, CLIENT_SCALED = 144, (398, 306)
 BOXES = ["胜赔", "平赔", "负赔", "赔付率", "新赔付", "转换后胜赔", "转换后平赔", "转换后负赔"]
 COMPUTE, CONVERT = "计算", "转换"
 ERROR_TEXT = "'abc' is not a valid floating point value."
@@ -55,13 +59,7 @@ class Window:
     # -- finding things --------------------------------------------------------------------
 
     def wait_mapped(self):
-        def visible():
-            self.check_running()
-            found = self.session.run(["xdotool", "search", "--onlyvisible", "--pid",
-                                      str(self.process.pid)], check=False).split()
-            return found[0] if len(found) == 1 else None
-
-        self.xid = wait_for("the program's window to be mapped", visible)
+        self.xid = wait_mapped(self.session, self.process)
 
     def wait_accessible(self):
         def app():
@@ -154,9 +152,24 @@ class Window:
         self.xdotool("mousemove", "--sync", str(px), str(y + h // 2), "click", "1")
 
     def check_running(self):
-        if self.process.poll() is not None:
-            err = self.process.stderr.read().decode(errors="replace")
-            raise Failure(f"the program ended early with {self.process.returncode}: {err}")
+        check_running(self.process)
+
+
+def check_running(process):
+    if process.poll() is not None:
+        err = process.stderr.read().decode(errors="replace")
+        raise Failure(f"the program ended early with {process.returncode}: {err}")
+
+
+def wait_mapped(session, process):
+    """The X window id of the program's one visible window, once it is mapped."""
+    def visible():
+        check_running(process)
+        found = session.run(["xdotool", "search", "--onlyvisible", "--pid", str(process.pid)],
+                            check=False).split()
+        return found[0] if len(found) == 1 else None
+
+    return wait_for("the program's window to be mapped", visible)
 
 
 def geometry(session, xid):
@@ -379,14 +392,32 @@ def check_minimise_restore(session, win):
 
 def check_close(session, win):
     step("close with Alt+F4: exit code 0")
-    win.xdotool("key", "alt+F4")
+    close(session, win.process)
+
+
+def close(session, process):
+    session.run(["xdotool", "key", "alt+F4"])
     try:
-        code = win.process.wait(timeout=10)
+        code = process.wait(timeout=10)
     except subprocess.TimeoutExpired:
         raise Failure("the program did not end within 10 s of Alt+F4")
     if code != 0:
-        err = win.process.stderr.read().decode(errors="replace")
+        err = process.stderr.read().decode(errors="replace")
         raise Failure(f"exit code {code} after closing, want 0; stderr: {err}")
+
+
+def check_scaled_window(program, out_dir, log_dir):
+    step(f"a desktop of {DPI_SCALED} dpi: the window fitted to its font, not scaled by Qt")
+    os.makedirs(log_dir, exist_ok=True)
+    with Session(screen=f"{SCREEN_W}x{SCREEN_H}x24", log_dir=log_dir, dpi=DPI_SCALED) as session:
+        process = session.launch([program], env=dict(session.env, QT_QPA_PLATFORM="xcb"))
+        xid = wait_mapped(session, process)
+        size = tuple(geometry(session, xid)[2:4])
+        if size != CLIENT_SCALED:
+            raise Failure(f"client area {size[0]}x{size[1]} at {DPI_SCALED} dpi, "
+                          f"want {CLIENT_SCALED[0]}x{CLIENT_SCALED[1]}")
+        screenshot(session, xid, os.path.join(out_dir, f"e2e-window-{DPI_SCALED}dpi.png"))
+        close(session, process)
 
 
 def main():
@@ -424,6 +455,7 @@ def main():
             except Exception as error:
                 print(f"   (no screenshot of the failure: {error})")
             raise
+    check_scaled_window(args.program, args.out, os.path.join(log_dir, f"{DPI_SCALED}dpi"))
     print(f"e2e: all steps passed in {time.monotonic() - started:.1f} s")
 
 

@@ -72,9 +72,10 @@ def _read_line(fd, timeout, what):
 
 
 class Session:
-    def __init__(self, screen="1024x768x24", log_dir=None):
+    def __init__(self, screen="1024x768x24", log_dir=None, dpi=96):
         self.screen = screen
         self.log_dir = log_dir
+        self.dpi = dpi
         self.runtime = None
         self.env = None
         self._started = []  # (name, Popen), in start order
@@ -114,9 +115,14 @@ class Session:
         self.env = env
 
         display = self._spawn_and_read("Xvfb", lambda fd: [
-            "Xvfb", "-displayfd", str(fd), "-screen", "0", self.screen, "-dpi", "96",
+            "Xvfb", "-displayfd", str(fd), "-screen", "0", self.screen, "-dpi", str(self.dpi),
             "-nolisten", "tcp", "-noreset"])
         env["DISPLAY"] = ":" + display
+        if self.dpi != 96:
+            # Toolkits take the desktop's density from the Xft.dpi resource, not from the
+            # server's; a desktop sets it at log-in. (-noreset keeps it when clients leave.)
+            self.run(["xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set",
+                      "RESOURCE_MANAGER", f"Xft.dpi:\t{self.dpi}\n"])
 
         bus = "unix:path=" + os.path.join(self.runtime, "bus")
         env["DBUS_SESSION_BUS_ADDRESS"] = self._spawn_and_read("dbus-daemon", lambda fd: [

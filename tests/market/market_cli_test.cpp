@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "2.10,3.20,3.40\n\"2.10,3.20,3.40\n",
                 2,
                 nullptr,
-                "payoutcalc: market-batch: record 1 (line 2): the input ends inside a quoted "
+                "payoutcalc: market-batch: record 2 (line 2): the input ends inside a quoted "
                 "field\n"},
         CliCase{"batch_missing_file",
                 {"market-batch", "0.95", "/nonexistent/markets.csv"},
@@ -197,6 +197,16 @@ TEST(MarketCli, AnalysisShowsEveryMethodAndTheSureGain) {
         "                undefined: Shin's model needs a booksum of at least 1 (z >= 0)\n"}) {
     EXPECT_NE(result.out.find(line), std::string::npos) << line << "\n" << result.out;
   }
+}
+
+// Memory stays bounded: a record without end (here one unterminated quote) is refused.
+TEST(MarketCli, BatchRefusesARecordOverOneMebibyte) {
+  const std::string input = "2.10,3.20,3.40\n\"" + std::string(std::size_t{1} << 20, '1');
+  const auto result = RunProgram(PAYOUTCALC, {"market-batch", "0.95"}, input, {"LC_ALL=C"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err,
+            "payoutcalc: market-batch: record 2 (line 2): the record is longer than 1048576 "
+            "bytes\n");
 }
 
 TEST(MarketCli, BatchIsOneRecordPerMarketForAnyWidth) {

@@ -18,7 +18,9 @@ namespace payout::test {
 
 template <class TestObject>
 int RunUiTest(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Offscreen, with whatever screens the run configures for it.
+  if (!qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("offscreen")))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
   InitFloatEnvironment();
   SetNumberFormat(NumberFormat{'.'});
   platform::Application application(argv[0]);

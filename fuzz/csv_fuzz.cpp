@@ -1,0 +1,92 @@
+// The batch command's CSV reader over any bytes, read through buffers of 2 to 17 bytes so that
+// every record is cut at every place: the same records, status and line as with the large
+// buffer; and what the writer makes of those records reads back as the same records.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/csv.h"
+#include "fuzz_support.h"
+
+namespace {
+
+using payout::cli::CsvReader;
+using payout::fuzz::Check;
+
+constexpr char kDelimiters[] = {',', ';', '\t', ' '};
+constexpr std::size_t kKept = 64;
+// Larger than any input the fuzzer makes (-max_len is 4096 by default), so it reads all at once.
+constexpr std::size_t kLarge = 1 << 16;
+
+struct Parsed {
+  std::vector<std::vector<std::string>> records;
+  CsvReader::Status status = CsvReader::Status::kEnd;
+  long line = 0;
+  bool operator==(const Parsed&) const = default;
+};
+
+int FileWith(std::string_view bytes) {
+  const int fd = memfd_create("csv", 0);
+  if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+    std::abort();
+  }
+  lseek(fd, 0, SEEK_SET);
+  return fd;
+}
+
+Parsed Parse(std::string_view bytes, char delimiter, std::size_t buffer_size) {
+  const int fd = FileWith(bytes);
+  CsvReader reader(fd, delimiter, kKept, nullptr, buffer_size);
+  Parsed parsed;
+  while ((parsed.status = reader.Next()) == CsvReader::Status::kRecord) {
+    const auto fields = reader.Fields();
+    Check(reader.FieldCount() == fields.size() || reader.FieldCount() > kKept,
+          "every field up to the kept ones is stored", bytes);
+    parsed.records.emplace_back(fields.begin(), fields.end());
+  }
+  parsed.line = reader.Line();
+  close(fd);
+  return parsed;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  const std::size_t small = 2 + data[0] % 16;
+  const char delimiter = kDelimiters[data[1] % 4];
+  const std::string_view bytes(reinterpret_cast<const char*>(data + 2), size - 2);
+
+  const Parsed whole = Parse(bytes, delimiter, kLarge);
+  Check(Parse(bytes, delimiter, small) == whole, "small reads give the same records", bytes);
+
+  // A record of one empty field is written as an empty line, which reading skips.
+  std::vector<std::vector<std::string>> written;
+  char* text = nullptr;
+  std::size_t text_size = 0;
+  std::FILE* out = open_memstream(&text, &text_size);
+  {
+    payout::cli::CsvWriter writer(out, delimiter, small);
+    for (const auto& record : whole.records) {
+      if (record.size() == 1 && record[0].empty()) continue;
+      if (record.size() >= kKept) continue;
+      for (const std::string& field : record) writer.Field(field);
+      writer.EndRecord();
+      written.push_back(record);
+    }
+    Check(writer.Flush(), "writing to memory works", bytes);
+  }
+  std::fclose(out);
+  const Parsed again = Parse(std::string_view(text, text_size), delimiter, small);
+  Check(again.status == CsvReader::Status::kEnd, "written records are well formed",
+        std::string_view(text, text_size));
+  Check(again.records == written, "written records read back the same",
+        std::string_view(text, text_size));
+  std::free(text);
+  return 0;
+}
