@@ -3,6 +3,7 @@
 
 #include "calc/decimal_form.h"
 #include "calc/number_text.h"
+#include "calc/pow10.h"
 
 namespace payout {
 namespace {
@@ -10,35 +11,13 @@ namespace {
 // Digits kept by the general form, from 10^18 on.
 constexpr int kGeneralDigits = 15;
 
-constexpr std::uint64_t kPow10Int[] = {
-    1ULL,
-    10ULL,
-    100ULL,
-    1000ULL,
-    10000ULL,
-    100000ULL,
-    1000000ULL,
-    10000000ULL,
-    100000000ULL,
-    1000000000ULL,
-    10000000000ULL,
-    100000000000ULL,
-    1000000000000ULL,
-    10000000000000ULL,
-    100000000000000ULL,
-    1000000000000000ULL,
-    10000000000000000ULL,
-    100000000000000000ULL,
-    1000000000000000000ULL,
-};
-
 // x / 10^k for k from 0 to 18. A division by a constant is a multiplication, several times
 // faster than a division by a table entry.
 template <int... K>
 std::uint64_t DivideByPowerOfTen(std::uint64_t x, int k,
                                  std::integer_sequence<int, K...>) noexcept {
   std::uint64_t q = x;
-  ((k == K ? (q = x / kPow10Int[K], true) : false) || ...);
+  ((k == K ? (q = x / kPow10Integer[K], true) : false) || ...);
   return q;
 }
 
@@ -92,7 +71,7 @@ Digits RoundForm(DecimalForm form, int keep) noexcept {
     kept_count = keep;
     if (next_digit >= 5) {
       ++kept;
-      if (kept == kPow10Int[keep]) {  // carry out of d1: the single digit 1
+      if (kept == kPow10Integer[keep]) {  // carry out of d1: the single digit 1
         kept = 1;
         kept_count = 1;
         ++out.exponent;

@@ -11,6 +11,30 @@ namespace payout {
 // steps of 512 (10^0..10^27 are exact).
 #include "calc/pow10_tables.inc"
 
+// 10^0..10^19 as integers: every power of ten a 64-bit integer holds.
+inline constexpr std::uint64_t kPow10Integer[] = {
+    1ULL,
+    10ULL,
+    100ULL,
+    1000ULL,
+    10000ULL,
+    100000ULL,
+    1000000ULL,
+    10000000ULL,
+    100000000ULL,
+    1000000000ULL,
+    10000000000ULL,
+    100000000000ULL,
+    1000000000000ULL,
+    10000000000000ULL,
+    100000000000000ULL,
+    1000000000000000ULL,
+    10000000000000000ULL,
+    100000000000000000ULL,
+    1000000000000000000ULL,
+    10000000000000000000ULL,
+};
+
 inline constexpr int kPow10SmallCount = 32;
 inline constexpr int kPow10MediumCount = 16;
 inline constexpr int kPow10LargeCount = 10;

@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "calc/errors.h"
 #include "calc/float_env.h"
@@ -61,32 +62,10 @@ std::uint16_t ComputeValue(const ScannedNumber& number, Working& result) noexcep
 // nearest, ties to even, and so does the integer arithmetic below. Same value, bit for bit, but
 // no control word to load and no flag raised, which on the x87 cost more than the rest.
 constexpr int kExactExponent = 19;
+static_assert(std::size(kPow10Integer) == kExactExponent + 1);
 
 // GCC and Clang on x86-64 have it; __extension__ keeps -Wpedantic quiet.
 __extension__ typedef unsigned __int128 Uint128;
-
-constexpr std::uint64_t kPow10Integer[kExactExponent + 1] = {
-    1ULL,
-    10ULL,
-    100ULL,
-    1000ULL,
-    10000ULL,
-    100000ULL,
-    1000000ULL,
-    10000000ULL,
-    100000000ULL,
-    1000000000ULL,
-    10000000000ULL,
-    100000000000ULL,
-    1000000000000ULL,
-    10000000000000ULL,
-    100000000000000ULL,
-    1000000000000000ULL,
-    10000000000000000ULL,
-    100000000000000000ULL,
-    1000000000000000000ULL,
-    10000000000000000000ULL,
-};
 
 // Stores significand * 2^exponent (the significand's top bit set) as an extended value, by its
 // bytes: loading it into the unit first would wait for those very stores.
@@ -122,27 +101,16 @@ void RoundInteger(Uint128 q, bool negative, Working& out) noexcept {
 }
 
 // The value of the digits when the exact path applies; false when it does not.
-bool ExactValue(const ScannedNumber& number, Working& result) noexcept {
-  std::uint64_t exact = 0;
-  int taken = 0;
-  for (std::string_view part : {number.integer_digits, number.fraction_digits}) {
-    for (const char c : part) {
-      if (taken == 0 && c == '0') continue;
-      if (taken == kExactDigits) return false;
-      exact = exact * 10 + static_cast<std::uint64_t>(c - '0');
-      ++taken;
-    }
-  }
-  const std::int64_t n = number.exponent - static_cast<std::int64_t>(number.fraction_digits.size());
-  if (n < -kExactExponent || n > kExactExponent) return false;
+// exact * 10^n for |n| <= 19, rounded once to nearest, ties to even.
+void ScaleExact(std::uint64_t exact, std::int64_t n, bool negative, Working& result) noexcept {
   if (exact == 0) {
-    result = number.negative ? -0.0L : 0.0L;
-    return true;
+    result = negative ? -0.0L : 0.0L;
+    return;
   }
   if (n >= 0) {
     const Uint128 product = static_cast<Uint128>(exact) * kPow10Integer[n];
-    RoundInteger(product, number.negative, result);
-    return true;
+    RoundInteger(product, negative, result);
+    return;
   }
   // exact * 2^s / 10^k, with s chosen so that the quotient has exactly 64 bits: one division,
   // whose remainder says where the value lies between the quotient and the next integer.
@@ -164,13 +132,63 @@ bool ExactValue(const ScannedNumber& number, Working& result) noexcept {
       --s;
     }
   }
-  StoreExtended(kept, -s, number.negative, result);
+  StoreExtended(kept, -s, negative, result);
+}
+
+// The value of a scanned text when the exact path applies; false when it does not.
+bool ExactValue(const ScannedNumber& number, Working& result) noexcept {
+  std::uint64_t exact = 0;
+  int taken = 0;
+  for (std::string_view part : {number.integer_digits, number.fraction_digits}) {
+    for (const char c : part) {
+      if (taken == 0 && c == '0') continue;
+      if (taken == kExactDigits) return false;
+      exact = exact * 10 + static_cast<std::uint64_t>(c - '0');
+      ++taken;
+    }
+  }
+  const std::int64_t n = number.exponent - static_cast<std::int64_t>(number.fraction_digits.size());
+  if (n < -kExactExponent || n > kExactExponent) return false;
+  ScaleExact(exact, n, number.negative, result);
+  return true;
+}
+
+// The common shape of a box text, read in one pass without the general scanner: digits with at
+// most one separator, no blank, sign or exponent, at most 19 significant digits and 19
+// decimals. False sends the text to the general path, which gives the same value for it.
+bool PlainValue(std::string_view text, char separator, Working& result) noexcept {
+  std::uint64_t exact = 0;
+  int taken = 0;
+  int decimals = 0;
+  bool digit_seen = false;
+  bool separator_seen = false;
+  for (const char c : text) {
+    const auto digit = static_cast<unsigned>(static_cast<unsigned char>(c) - '0');
+    if (digit < 10) {
+      digit_seen = true;
+      decimals += separator_seen;
+      if (exact == 0 && digit == 0) continue;
+      if (++taken > kExactDigits) return false;
+      exact = exact * 10 + digit;
+    } else if (c == separator && !separator_seen) {
+      separator_seen = true;
+    } else {
+      return false;
+    }
+  }
+  if (!digit_seen || decimals > kExactExponent) return false;
+  ScaleExact(exact, -decimals, false, result);
   return true;
 }
 
 }  // namespace
 
 bool TryTextToNumber(std::string_view text, NumberFormat format, Working& value) noexcept {
+  if (PlainValue(text, format.decimal_separator, value)) {
+    // The unit was not used: only flags the caller left may be pending.
+    if ((x87::StatusWord() & kAllFlags) != 0) x87::ClearFlags();
+    return true;
+  }
   const auto number = ScanNumberText(text, format.decimal_separator);
   if (!number) {
     x87::ClearFlags();  // a refusal, too, leaves no flag of the caller's pending

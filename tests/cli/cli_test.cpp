@@ -10,6 +10,7 @@
 namespace payout {
 namespace {
 
+using testing::LastLine;
 using testing::RunProgram;
 
 struct CliCase {
@@ -19,13 +20,6 @@ struct CliCase {
   const char* out;
   const char* err_last_line;  // the last line of stderr, or nullptr to ignore it
 };
-
-std::string LastLine(const std::string& text) {
-  std::string trimmed = text;
-  if (!trimmed.empty() && trimmed.back() == '\n') trimmed.pop_back();
-  const auto pos = trimmed.rfind('\n');
-  return pos == std::string::npos ? trimmed : trimmed.substr(pos + 1);
-}
 
 class PayoutcalcTest : public ::testing::TestWithParam<CliCase> {};
 

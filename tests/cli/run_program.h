@@ -94,4 +94,12 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
   return result;
 }
 
+// The last line of a stream's text, without its line end.
+inline std::string LastLine(const std::string& text) {
+  std::string trimmed = text;
+  if (!trimmed.empty() && trimmed.back() == '\n') trimmed.pop_back();
+  const auto pos = trimmed.rfind('\n');
+  return pos == std::string::npos ? trimmed : trimmed.substr(pos + 1);
+}
+
 }  // namespace payout::testing
