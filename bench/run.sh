@@ -2,7 +2,8 @@
 # Runs every benchmark of a build and prints one line per figure, each against a baseline
 # measured in the same run:
 #   NAME: ratio X (ours A, baseline B)
-# For times X is baseline / ours (above 1: we are faster); for memory X is ours / baseline.
+# X reads as its goal does: for the speed figures baseline / ours (above 1: we are faster); for
+# the window's start-up time and for memory ours / baseline (below 1: we use less).
 # Builds nothing: configure the build with -DPAYOUT_BENCH=ON and build it first.
 #
 #   bench/run.sh [--brief] BUILD_DIR

@@ -174,10 +174,13 @@ std::string WriteOdds(long double odds, OddsFormat format, int decimals, char se
       NearestFraction(win, a, b);
       return std::to_string(a) + "/" + std::to_string(b);
     }
-    case OddsFormat::kAmerican:
-      if (odds >= 2.0L)
-        return "+" + WithoutTrailingZeros(FormatDecimals(100.0L * win, 2, separator));
-      return "-" + WithoutTrailingZeros(FormatDecimals(100.0L / win, 2, separator));
+    case OddsFormat::kAmerican: {
+      // Appended, not "+" + string: GCC 12 warns wrongly (-Wrestrict) on the latter at -O3.
+      std::string text(1, odds >= 2.0L ? '+' : '-');
+      text += WithoutTrailingZeros(
+          FormatDecimals(odds >= 2.0L ? 100.0L * win : 100.0L / win, 2, separator));
+      return text;
+    }
     case OddsFormat::kHongKong:
       return FormatDecimals(win, decimals, separator);
     case OddsFormat::kMalay:
