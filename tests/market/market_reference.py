@@ -35,37 +35,32 @@ MARKETS = [
 METHODS = ["multiplicative", "additive", "power", "shin", "odds-ratio", "standard-error"]
 
 
+def halve(f, lo, hi, flo, close_enough):
+    """Bisection of a sign change of the monotone f inside [lo, hi]; flo is f(lo)."""
+    for _ in range(400):
+        mid = (lo + hi) / 2
+        fm = f(mid)
+        if (fm > 0) == (flo > 0):
+            lo, flo = mid, fm
+        else:
+            hi = mid
+        if close_enough(lo, hi):
+            break
+    return (lo + hi) / 2
+
+
 def bisect(f, lo, hi):
     """Root of a monotone f on [lo, hi], widening hi (or lo towards 0) until f changes sign."""
     flo, fhi = f(lo), f(hi)
     while flo * fhi > 0:
         lo, hi = lo / 2, hi * 2
         flo, fhi = f(lo), f(hi)
-    for _ in range(400):
-        mid = (lo + hi) / 2
-        fm = f(mid)
-        if (fm > 0) == (flo > 0):
-            lo, flo = mid, fm
-        else:
-            hi = mid
-        if hi - lo < mpf("1e-48") * abs(hi):
-            break
-    return (lo + hi) / 2
+    return halve(f, lo, hi, flo, lambda a, b: b - a < mpf("1e-48") * abs(b))
 
 
 def bisect_interval(f, lo, hi):
     """Root of a monotone f on the closed interval [lo, hi] that changes sign on it."""
-    flo = f(lo)
-    for _ in range(400):
-        mid = (lo + hi) / 2
-        fm = f(mid)
-        if (fm > 0) == (flo > 0):
-            lo, flo = mid, fm
-        else:
-            hi = mid
-        if hi - lo < mpf("1e-49"):
-            break
-    return (lo + hi) / 2
+    return halve(f, lo, hi, f(lo), lambda a, b: b - a < mpf("1e-49"))
 
 
 def shin_fair(pi, z, booksum):
