@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/csv.h"
 #include "cli/market_csv.h"
 #include "market/margin.h"
 #include "market/market.h"
@@ -666,37 +667,6 @@ int RunReprice(const Context& context, const CommandLine& line) {
 
 // --- market-batch: reprice every record of a CSV file.
 
-class CsvOut {
- public:
-  CsvOut(std::FILE* out, char delimiter) : out_(out), delimiter_(delimiter) {}
-  void Field(std::string_view text) {
-    if (!first_) line_ += delimiter_;
-    first_ = false;
-    if (text.find_first_of(std::string{delimiter_, '"', '\r', '\n'}) == std::string_view::npos) {
-      line_ += text;
-      return;
-    }
-    line_ += '"';
-    for (const char c : text) {
-      if (c == '"') line_ += '"';
-      line_ += c;
-    }
-    line_ += '"';
-  }
-  void End() {
-    line_ += '\n';
-    std::fwrite(line_.data(), 1, line_.size(), out_);
-    line_.clear();
-    first_ = true;
-  }
-
- private:
-  std::FILE* out_;
-  char delimiter_;
-  bool first_ = true;
-  std::string line_;
-};
-
 std::string Fields(std::size_t count) {
   return std::to_string(count) + (count == 1 ? " field" : " fields");
 }
@@ -725,11 +695,9 @@ int RunBatch(const Context& context, const CommandLine& line) {
   // Records that arrive through a pipe or from a terminal are answered as they come; a file is
   // read at full speed.
   struct stat input_status {};
-  if (fstat(fileno(in), &input_status) != 0 || !S_ISREG(input_status.st_mode)) {
-    std::setvbuf(context.out, nullptr, _IOLBF, 0);
-  }
+  const bool streaming = fstat(fileno(in), &input_status) != 0 || !S_ISREG(input_status.st_mode);
   MarketCsvReader reader(in, s.delimiter);
-  CsvOut out(context.out, s.delimiter);
+  CsvWriter out(context.out, s.delimiter);
   const std::size_t id_fields = s.id ? 1 : 0;
   std::optional<std::size_t> n = s.outcomes;
   std::vector<std::string> names;
@@ -737,7 +705,7 @@ int RunBatch(const Context& context, const CommandLine& line) {
   int status = kExitOk;
   bool header_written = false;
   auto malformed = [&](const std::string& problem) {
-    std::fflush(context.out);
+    out.Flush();
     std::fprintf(context.err, "payoutcalc: market-batch: record %ld (line %ld): %s\n",
                  reader.Record(), reader.Line(), problem.c_str());
     return kExitUsage;
@@ -749,7 +717,7 @@ int RunBatch(const Context& context, const CommandLine& line) {
       out.Field(names.empty() ? "odds" + std::to_string(i + 1) : names[i]);
     out.Field("new_payout");
     out.Field("error");
-    out.End();
+    out.EndRecord();
     header_written = true;
   };
 
@@ -757,7 +725,7 @@ int RunBatch(const Context& context, const CommandLine& line) {
     const MarketCsvReader::Status got = reader.Next();
     if (got == MarketCsvReader::Status::kEnd) break;
     if (got == MarketCsvReader::Status::kReadError) {
-      std::fflush(context.out);
+      out.Flush();
       std::fprintf(context.err, "payoutcalc: market-batch: cannot read %s\n", path.c_str());
       return kExitUsage;
     }
@@ -807,9 +775,10 @@ int RunBatch(const Context& context, const CommandLine& line) {
                    reader.Record(), reader.Line(), error.what());
       status = kExitError;
     }
-    out.End();
+    out.EndRecord();
+    if (streaming) out.Flush();
   }
-  if (std::fflush(context.out) != 0 || std::ferror(context.out)) {
+  if (!out.Flush() || std::ferror(context.out)) {
     std::fprintf(context.err, "payoutcalc: market-batch: cannot write the output\n");
     return kExitUsage;
   }
