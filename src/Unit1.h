@@ -2,20 +2,26 @@
 // the odds key filter.
 #pragma once
 
-#include <QObject>
 #include <cstdint>
+#include <memory>
 
-#include "platform/controls.h"
+#include "platform/form.h"
 
 namespace payout {
 
 // The application title; the window's caption is the same text.
 extern const char kApplicationTitle[];
 
-class TForm1 final : public platform::Form {
+class TForm1 final : public platform::MainForm {
  public:
   TForm1();
 
+  platform::Form& Window() override { return *window_; }
+
+ private:
+  std::unique_ptr<platform::Form> window_;
+
+ public:
   // The controls, in creation order; owned by the window.
   platform::Label* Label1;
   platform::Label* Label2;
@@ -38,13 +44,13 @@ class TForm1 final : public platform::Form {
   platform::Edit* Edit8;
 
   // The payout rate of Edit1..Edit3 into Edit4.
-  void Button1Click(QObject* sender);
+  void Button1Click(platform::Control* sender);
   // The odds of Edit1..Edit3 at the target rate of Edit5 into Edit6..Edit8.
-  void Button2Click(QObject* sender);
+  void Button2Click(platform::Control* sender);
   // The odds boxes take digits, one point, Backspace and Enter; Enter walks on towards Button1.
-  void Edit1KeyPress(QObject* sender, std::uint8_t& key);
-  void Edit2KeyPress(QObject* sender, std::uint8_t& key);
-  void Edit3KeyPress(QObject* sender, std::uint8_t& key);
+  void Edit1KeyPress(platform::Control* sender, std::uint8_t& key);
+  void Edit2KeyPress(platform::Control* sender, std::uint8_t& key);
+  void Edit3KeyPress(platform::Control* sender, std::uint8_t& key);
 };
 
 }  // namespace payout

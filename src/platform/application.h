@@ -1,61 +1,24 @@
-// The application object: the message loop, the title, and the catch around every event.
+// Start-up, the message loop and the default error display, as every backend provides them.
 #pragma once
 
-#include <QApplication>
-#include <QWidget>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+
+#include "platform/form.h"
 
 namespace payout::platform {
 
-class Application final : public QApplication {
-  Q_OBJECT
-
- public:
-  // Qt sees only the program's name, never its command line, so no Qt option changes what the
-  // program does. Qt's own high-DPI scaling is turned off: a widget's pixel is a screen pixel.
-  // Throws EOSError when no display can be opened, before Qt would abort on it.
-  explicit Application(const char* program_path);
-  ~Application() override;
-
-  static Application* Instance() noexcept;
-
-  // The title that error boxes carry as their caption.
-  void SetTitle(std::string title);
-  const std::string& Title() const noexcept { return title_; }
-
-  // Shows `main_form` and runs the message loop until it is closed. Returns 0.
-  int Run(QWidget& main_form);
-
-  // No exception unwinds through Qt: one that escapes the handling of an event is shown here
-  // with ShowErrorBox, and the event counts as handled.
-  bool notify(QObject* receiver, QEvent* event) override;
-
-  // Shows the exception in flight with ShowErrorBox. Call only inside a catch block.
-  static void ShowCurrentException() noexcept;
-
- protected:
-  bool event(QEvent* event) override;
-
- private:
-  std::string title_;
-};
-
-// Runs `handler`, showing any error that leaves it. Our code is entered from Qt's signal and
-// event code, which is not exception-safe, so handlers are guarded where Qt calls them.
-template <class Handler>
-void Guarded(Handler&& handler) noexcept {
-  try {
-    handler();
-  } catch (...) {
-    Application::ShowCurrentException();
-  }
-}
-
-// Start-up: the application object, the title, the main form from `create_main_form` and the
-// message loop. An error before the loop runs goes to the last-resort report and gives 1.
+// The application object, the title, the main form from `create_main_form` and the message
+// loop; returns 0 when the main window is closed. An error before the loop runs goes to the
+// last-resort report and gives 1.
 int RunApplication(const char* program_path, const std::string& title,
-                   const std::function<std::unique_ptr<QWidget>()>& create_main_form);
+                   const std::function<std::unique_ptr<MainForm>()>& create_main_form);
+
+// Cancels any mouse capture, shows ErrorBoxText(message) captioned with the application title,
+// modal over the program's windows, then gives the focus back to the control that had it.
+// `message` is a box text.
+void ShowErrorBox(std::string_view message);
 
 }  // namespace payout::platform

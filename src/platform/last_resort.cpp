@@ -1,7 +1,5 @@
 #include "platform/last_resort.h"
 
-#include <QApplication>
-#include <QMessageBox>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -18,16 +16,6 @@ std::string LastResortText(std::string_view kind, std::string_view module, const
   if (!message.empty() && message.back() != '.') text += '.';
   text += "\r\n";
   return text;
-}
-
-void ShowLastResort(const std::string& text) {
-  if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-    QMessageBox::critical(nullptr,
-                          QString::fromUtf8(kLastResortCaption.data(), kLastResortCaption.size()),
-                          QString::fromStdString(text));
-    return;
-  }
-  PrintLastResort(text);
 }
 
 void PrintLastResort(const std::string& text) {

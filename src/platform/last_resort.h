@@ -16,8 +16,8 @@ inline constexpr std::string_view kLastResortCaption = "Application Error";
 std::string LastResortText(std::string_view kind, std::string_view module, const void* address,
                            std::string_view message);
 
-// A box captioned "Application Error" when an application object can still show one; else the
-// caption and the text on stderr.
+// A box captioned "Application Error" when the backend can still show one; else the caption and
+// the text on stderr.
 void ShowLastResort(const std::string& text);
 
 // The caption and the text on stderr.

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "platform/types.h"
+
 namespace payout::platform {
 
 // number × numerator ÷ denominator, computed exactly and rounded half away from zero, as the
@@ -16,11 +18,6 @@ struct StoredDensity {
   int pixels_per_inch;  // of the screen it was made on
   int text_height;      // height of the text "0" in the window font there
   int font_height;      // the window font's character height in pixels there
-};
-
-struct Rect {
-  int left, top, width, height;
-  friend bool operator==(const Rect&, const Rect&) = default;
 };
 
 // The window font's height in pixels and the height of "0" in a font of that height, as the

@@ -3,17 +3,18 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 
-#include "platform/key_map.h"
+#include "platform/qt/key_map.h"
 #include "widget_test_support.h"
 
 using payout::TForm1;
 using payout::test::ErrorRecorder;
 using payout::test::PressKey;
 using payout::test::ShowForm;
+using payout::test::Widget;
 namespace platform = payout::platform;
-using platform::KeyRoute;
+using platform::qt::KeyRoute;
 
-Q_DECLARE_METATYPE(platform::KeyRoute)
+Q_DECLARE_METATYPE(platform::qt::KeyRoute)
 
 class KeysTest : public QObject {
   Q_OBJECT
@@ -105,8 +106,8 @@ void KeysTest::keyMap() {
   QFETCH(QString, text);
   QFETCH(KeyRoute, route);
   QFETCH(QByteArray, codes);
-  const platform::KeyChars made =
-      platform::MapKeyPress(key, Qt::KeyboardModifiers(modifiers), text);
+  const platform::qt::KeyChars made =
+      platform::qt::MapKeyPress(key, Qt::KeyboardModifiers(modifiers), text);
   QCOMPARE(made.route, route);
   QCOMPARE(QByteArray::fromStdString(made.codes).toHex(' '), codes.toHex(' '));
 }
@@ -114,80 +115,80 @@ void KeysTest::keyMap() {
 void KeysTest::oddsBoxTakesDigitsAndOnePoint() {
   const auto form = ShowForm();
   const char* typed = "2a-+, e.1.5E/:";
-  QTest::keyClicks(form->Edit1, typed);
-  QCOMPARE(form->Edit1->text(), QStringLiteral("2.15"));
-  QTest::keyClick(form->Edit1, Qt::Key_Backspace);
-  QCOMPARE(form->Edit1->text(), QStringLiteral("2.1"));
+  QTest::keyClicks(Widget(form->Edit1), typed);
+  QCOMPARE(Widget(form->Edit1)->text(), QStringLiteral("2.15"));
+  QTest::keyClick(Widget(form->Edit1), Qt::Key_Backspace);
+  QCOMPARE(Widget(form->Edit1)->text(), QStringLiteral("2.1"));
   // Ctrl+H is Backspace too: its code passes the filter.
-  QTest::keyClick(form->Edit1, Qt::Key_H, Qt::ControlModifier);
-  QCOMPARE(form->Edit1->text(), QStringLiteral("2."));
-  form->Edit5->clear();
-  QTest::keyClicks(form->Edit5, typed);
-  QCOMPARE(form->Edit5->text(), QString::fromLatin1(typed));
+  QTest::keyClick(Widget(form->Edit1), Qt::Key_H, Qt::ControlModifier);
+  QCOMPARE(Widget(form->Edit1)->text(), QStringLiteral("2."));
+  Widget(form->Edit5)->clear();
+  QTest::keyClicks(Widget(form->Edit5), typed);
+  QCOMPARE(Widget(form->Edit5)->text(), QString::fromLatin1(typed));
 }
 
 void KeysTest::charactersBeyondAsciiAndAltKeys() {
   const auto form = ShowForm();
-  form->Edit1->setText(QStringLiteral("1"));
-  form->Edit5->setText(QStringLiteral("1"));
-  for (QLineEdit* edit :
-       {static_cast<QLineEdit*>(form->Edit1), static_cast<QLineEdit*>(form->Edit5)}) {
+  Widget(form->Edit1)->setText(QStringLiteral("1"));
+  Widget(form->Edit5)->setText(QStringLiteral("1"));
+  for (QLineEdit* edit : {static_cast<QLineEdit*>(Widget(form->Edit1)),
+                          static_cast<QLineEdit*>(Widget(form->Edit5))}) {
     edit->end(false);
     QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_5, QStringLiteral("5"), Qt::AltModifier);
     QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QStringLiteral("中"), {});
     QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_Eacute, QStringLiteral("é"), {});
   }
-  QCOMPARE(form->Edit1->text(), QStringLiteral("1"));
-  QCOMPARE(form->Edit5->text(), QStringLiteral("1中é"));
+  QCOMPARE(Widget(form->Edit1)->text(), QStringLiteral("1"));
+  QCOMPARE(Widget(form->Edit5)->text(), QStringLiteral("1中é"));
 }
 
 void KeysTest::editingShortcutsDoNothingInOddsBoxes() {
   const auto form = ShowForm();
   QClipboard* clipboard = QGuiApplication::clipboard();
   clipboard->setText(QStringLiteral("9"));
-  QTest::keyClicks(form->Edit1, "12");
-  form->Edit1->selectAll();
+  QTest::keyClicks(Widget(form->Edit1), "12");
+  Widget(form->Edit1)->selectAll();
   for (Qt::Key key : {Qt::Key_C, Qt::Key_X, Qt::Key_V, Qt::Key_Z})
-    QTest::keyClick(form->Edit1, key, Qt::ControlModifier);
-  QTest::keyClick(form->Edit1, Qt::Key_Escape);
-  QCOMPARE(form->Edit1->text(), QStringLiteral("12"));
-  QCOMPARE(form->Edit1->selectedText(), QStringLiteral("12"));
+    QTest::keyClick(Widget(form->Edit1), key, Qt::ControlModifier);
+  QTest::keyClick(Widget(form->Edit1), Qt::Key_Escape);
+  QCOMPARE(Widget(form->Edit1)->text(), QStringLiteral("12"));
+  QCOMPARE(Widget(form->Edit1)->selectedText(), QStringLiteral("12"));
   QCOMPARE(clipboard->text(), QStringLiteral("9"));
   // Pasted other than by typing, the text is not filtered.
-  form->Edit1->paste();
-  QCOMPARE(form->Edit1->text(), QStringLiteral("9"));
+  Widget(form->Edit1)->paste();
+  QCOMPARE(Widget(form->Edit1)->text(), QStringLiteral("9"));
 }
 
 void KeysTest::editingShortcutsWorkInTargetBox() {
   const auto form = ShowForm();
   QClipboard* clipboard = QGuiApplication::clipboard();
   clipboard->setText(QStringLiteral("9"));
-  form->Edit5->setFocus(Qt::OtherFocusReason);
-  form->Edit5->selectAll();
-  QTest::keyClick(form->Edit5, Qt::Key_C, Qt::ControlModifier);
+  Widget(form->Edit5)->setFocus(Qt::OtherFocusReason);
+  Widget(form->Edit5)->selectAll();
+  QTest::keyClick(Widget(form->Edit5), Qt::Key_C, Qt::ControlModifier);
   QCOMPARE(clipboard->text(), QStringLiteral("0.895"));
-  QTest::keyClick(form->Edit5, Qt::Key_X, Qt::ControlModifier);
-  QCOMPARE(form->Edit5->text(), QString());
-  QTest::keyClick(form->Edit5, Qt::Key_V, Qt::ControlModifier);
-  QTest::keyClick(form->Edit5, Qt::Key_V, Qt::ControlModifier);
-  QCOMPARE(form->Edit5->text(), QStringLiteral("0.8950.895"));
-  QTest::keyClick(form->Edit5, Qt::Key_Z, Qt::ControlModifier);
-  QCOMPARE(form->Edit5->text(), QStringLiteral("0.895"));
-  QTest::keyClick(form->Edit5, Qt::Key_Escape);
-  QCOMPARE(form->Edit5->text(), QStringLiteral("0.895"));
+  QTest::keyClick(Widget(form->Edit5), Qt::Key_X, Qt::ControlModifier);
+  QCOMPARE(Widget(form->Edit5)->text(), QString());
+  QTest::keyClick(Widget(form->Edit5), Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(Widget(form->Edit5), Qt::Key_V, Qt::ControlModifier);
+  QCOMPARE(Widget(form->Edit5)->text(), QStringLiteral("0.8950.895"));
+  QTest::keyClick(Widget(form->Edit5), Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(Widget(form->Edit5)->text(), QStringLiteral("0.895"));
+  QTest::keyClick(Widget(form->Edit5), Qt::Key_Escape);
+  QCOMPARE(Widget(form->Edit5)->text(), QStringLiteral("0.895"));
 }
 
 void KeysTest::keysWithoutCharacterAreTheBoxs() {
   const auto form = ShowForm();
-  QTest::keyClicks(form->Edit1, "123");
-  QTest::keyClick(form->Edit1, Qt::Key_Home);
-  QTest::keyClick(form->Edit1, Qt::Key_Delete);
-  QCOMPARE(form->Edit1->text(), QStringLiteral("23"));
-  QTest::keyClick(form->Edit1, Qt::Key_End);
-  QTest::keyClick(form->Edit1, Qt::Key_Left);
-  QTest::keyClick(form->Edit1, Qt::Key_Backspace);
-  QCOMPARE(form->Edit1->text(), QStringLiteral("3"));
-  QCOMPARE(QApplication::focusWidget(), form->Edit1);
+  QTest::keyClicks(Widget(form->Edit1), "123");
+  QTest::keyClick(Widget(form->Edit1), Qt::Key_Home);
+  QTest::keyClick(Widget(form->Edit1), Qt::Key_Delete);
+  QCOMPARE(Widget(form->Edit1)->text(), QStringLiteral("23"));
+  QTest::keyClick(Widget(form->Edit1), Qt::Key_End);
+  QTest::keyClick(Widget(form->Edit1), Qt::Key_Left);
+  QTest::keyClick(Widget(form->Edit1), Qt::Key_Backspace);
+  QCOMPARE(Widget(form->Edit1)->text(), QStringLiteral("3"));
+  QCOMPARE(QApplication::focusWidget(), Widget(form->Edit1));
 }
 
 void KeysTest::pointAgainstTheWholeText_data() {
@@ -217,55 +218,55 @@ void KeysTest::pointAgainstTheWholeText() {
   QFETCH(QString, after);
   QFETCH(QString, selected);
   const auto form = ShowForm();
-  form->Edit2->setText(text);
-  form->Edit2->setFocus(Qt::OtherFocusReason);
+  Widget(form->Edit2)->setText(text);
+  Widget(form->Edit2)->setFocus(Qt::OtherFocusReason);
   if (caret < 0)
-    form->Edit2->selectAll();
+    Widget(form->Edit2)->selectAll();
   else
-    form->Edit2->setCursorPosition(caret);
-  QTest::keyClick(form->Edit2, Qt::Key_Period);
-  QCOMPARE(form->Edit2->text(), after);
-  QCOMPARE(form->Edit2->selectedText(), selected);
+    Widget(form->Edit2)->setCursorPosition(caret);
+  QTest::keyClick(Widget(form->Edit2), Qt::Key_Period);
+  QCOMPARE(Widget(form->Edit2)->text(), after);
+  QCOMPARE(Widget(form->Edit2)->selectedText(), selected);
 }
 
 void KeysTest::inputMethodTextIsFiltered() {
   const auto form = ShowForm();
   QInputMethodEvent commit;
   commit.setCommitString(QStringLiteral("1a.5.中"));
-  QCoreApplication::sendEvent(form->Edit1, &commit);
-  QCOMPARE(form->Edit1->text(), QStringLiteral("1.5"));
-  form->Edit5->clear();
-  QCoreApplication::sendEvent(form->Edit5, &commit);
-  QCOMPARE(form->Edit5->text(), QStringLiteral("1a.5.中"));
+  QCoreApplication::sendEvent(Widget(form->Edit1), &commit);
+  QCOMPARE(Widget(form->Edit1)->text(), QStringLiteral("1.5"));
+  Widget(form->Edit5)->clear();
+  QCoreApplication::sendEvent(Widget(form->Edit5), &commit);
+  QCOMPARE(Widget(form->Edit5)->text(), QStringLiteral("1a.5.中"));
 }
 
 void KeysTest::enterWalk() {
   const auto form = ShowForm();
-  form->Edit1->setText(QStringLiteral("2.1"));
-  form->Edit2->setText(QStringLiteral("3.3"));
-  form->Edit3->setText(QStringLiteral("36"));
+  Widget(form->Edit1)->setText(QStringLiteral("2.1"));
+  Widget(form->Edit2)->setText(QStringLiteral("3.3"));
+  Widget(form->Edit3)->setText(QStringLiteral("36"));
   PressKey(Qt::Key_Return);
-  QCOMPARE(QApplication::focusWidget(), form->Edit2);
-  QCOMPARE(form->Edit2->selectedText(), QStringLiteral("3.3"));
-  QCOMPARE(form->Edit1->text(), QStringLiteral("2.1"));
+  QCOMPARE(QApplication::focusWidget(), Widget(form->Edit2));
+  QCOMPARE(Widget(form->Edit2)->selectedText(), QStringLiteral("3.3"));
+  QCOMPARE(Widget(form->Edit1)->text(), QStringLiteral("2.1"));
   // Judged against the old text: a point into the selected "3.3" is dropped.
   PressKey(Qt::Key_Period);
-  QCOMPARE(form->Edit2->text(), QStringLiteral("3.3"));
+  QCOMPARE(Widget(form->Edit2)->text(), QStringLiteral("3.3"));
   PressKey(Qt::Key_Return);
-  QCOMPARE(QApplication::focusWidget(), form->Edit3);
-  QCOMPARE(form->Edit3->selectedText(), QStringLiteral("36"));
+  QCOMPARE(QApplication::focusWidget(), Widget(form->Edit3));
+  QCOMPARE(Widget(form->Edit3)->selectedText(), QStringLiteral("36"));
   // Into the selected "36" it passes and replaces it.
   PressKey(Qt::Key_Period);
-  QCOMPARE(form->Edit3->text(), QStringLiteral("."));
-  form->Edit3->setText(QStringLiteral("3.6"));
-  QVERIFY(!form->Button1->isDefault());
+  QCOMPARE(Widget(form->Edit3)->text(), QStringLiteral("."));
+  Widget(form->Edit3)->setText(QStringLiteral("3.6"));
+  QVERIFY(!Widget(form->Button1)->isDefault());
   PressKey(Qt::Key_Return);
-  QCOMPARE(QApplication::focusWidget(), form->Button1);
-  QVERIFY(form->Button1->isDefault());
+  QCOMPARE(QApplication::focusWidget(), Widget(form->Button1));
+  QVERIFY(Widget(form->Button1)->isDefault());
   // The Enter that moved the focus, released on the button, pressed nothing.
-  QCOMPARE(form->Edit4->text(), QString());
+  QCOMPARE(Widget(form->Edit4)->text(), QString());
   PressKey(Qt::Key_Tab);
-  QVERIFY(!form->Button1->isDefault());
+  QVERIFY(!Widget(form->Button1)->isDefault());
 }
 
 void KeysTest::enterOnButton_data() {
@@ -284,30 +285,30 @@ void KeysTest::enterOnButton() {
   QFETCH(int, modifiers);
   QFETCH(bool, clicks);
   const auto form = ShowForm();
-  form->Edit1->setText(QStringLiteral("2.10"));
-  form->Edit2->setText(QStringLiteral("3.20"));
-  form->Edit3->setText(QStringLiteral("3.40"));
-  form->Button1->setFocus(Qt::OtherFocusReason);
+  Widget(form->Edit1)->setText(QStringLiteral("2.10"));
+  Widget(form->Edit2)->setText(QStringLiteral("3.20"));
+  Widget(form->Edit3)->setText(QStringLiteral("3.40"));
+  Widget(form->Button1)->setFocus(Qt::OtherFocusReason);
   PressKey(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-  QCOMPARE(form->Edit4->text(), clicks ? QStringLiteral("0.9235") : QString());
-  QCOMPARE(QApplication::focusWidget(), form->Button1);
+  QCOMPARE(Widget(form->Edit4)->text(), clicks ? QStringLiteral("0.9235") : QString());
+  QCOMPARE(QApplication::focusWidget(), Widget(form->Button1));
 }
 
 void KeysTest::keyboardRoad() {
   const auto form = ShowForm();
-  form->Edit2->setText(QStringLiteral("7"));
-  form->Edit3->setText(QStringLiteral("x.y"));
-  QCOMPARE(QApplication::focusWidget(), form->Edit1);
+  Widget(form->Edit2)->setText(QStringLiteral("7"));
+  Widget(form->Edit3)->setText(QStringLiteral("x.y"));
+  QCOMPARE(QApplication::focusWidget(), Widget(form->Edit1));
   for (const char* odds : {"2.1", "3.3", "3.6"}) {
     for (const char* c = odds; *c; ++c) PressKey(Qt::Key(*c));
     PressKey(Qt::Key_Return);
   }
-  QCOMPARE(form->Edit4->text(), QString());
+  QCOMPARE(Widget(form->Edit4)->text(), QString());
   PressKey(Qt::Key_Return);
-  QCOMPARE(form->Edit1->text(), QStringLiteral("2.1"));
-  QCOMPARE(form->Edit2->text(), QStringLiteral("3.3"));
-  QCOMPARE(form->Edit3->text(), QStringLiteral("3.6"));
-  QCOMPARE(form->Edit4->text(), QStringLiteral("0.9461"));
+  QCOMPARE(Widget(form->Edit1)->text(), QStringLiteral("2.1"));
+  QCOMPARE(Widget(form->Edit2)->text(), QStringLiteral("3.3"));
+  QCOMPARE(Widget(form->Edit3)->text(), QStringLiteral("3.6"));
+  QCOMPARE(Widget(form->Edit4)->text(), QStringLiteral("0.9461"));
 }
 
 // The focus move of Enter is refused for a target that cannot take the focus; nothing in the
@@ -315,11 +316,11 @@ void KeysTest::keyboardRoad() {
 void KeysTest::refusedFocusMoveIsShown() {
   ErrorRecorder errors;
   const auto form = ShowForm();
-  form->Edit2->setEnabled(false);
+  Widget(form->Edit2)->setEnabled(false);
   PressKey(Qt::Key_Return);
   QCOMPARE(errors.boxes.size(), std::size_t{1});
   QCOMPARE(errors.boxes[0].text, QStringLiteral("Cannot focus a disabled or invisible window."));
-  QCOMPARE(QApplication::focusWidget(), form->Edit1);
+  QCOMPARE(QApplication::focusWidget(), Widget(form->Edit1));
 }
 
 PAYOUT_UI_TEST_MAIN(KeysTest)

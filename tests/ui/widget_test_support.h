@@ -11,8 +11,9 @@
 #include "Unit1.h"
 #include "calc/float_env.h"
 #include "calc/number_format.h"
-#include "platform/application.h"
-#include "platform/error_box.h"
+#include "platform/qt/application.h"
+#include "platform/qt/controls.h"
+#include "platform/qt/error_box.h"
 
 namespace payout::test {
 
@@ -23,22 +24,22 @@ int RunUiTest(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   InitFloatEnvironment();
   SetNumberFormat(NumberFormat{'.'});
-  platform::Application application(argv[0]);
+  platform::qt::Application application(argv[0]);
   application.SetTitle(kApplicationTitle);
   TestObject test;
   return QTest::qExec(&test, argc, argv);
 }
 
 // The error boxes that would have been shown, in order.
-class ErrorRecorder final : public platform::ErrorDisplay {
+class ErrorRecorder final : public platform::qt::ErrorDisplay {
  public:
   struct Box {
     QString caption;
     QString text;
   };
 
-  ErrorRecorder() { platform::SetErrorDisplay(this); }
-  ~ErrorRecorder() override { platform::SetErrorDisplay(nullptr); }
+  ErrorRecorder() { platform::qt::SetErrorDisplay(this); }
+  ~ErrorRecorder() override { platform::qt::SetErrorDisplay(nullptr); }
 
   void Show(const QString& caption, const QString& text) override {
     boxes.push_back({caption, text});
@@ -50,11 +51,25 @@ class ErrorRecorder final : public platform::ErrorDisplay {
   std::function<void()> while_open;
 };
 
+// The Qt widgets behind the main window and its controls.
+inline platform::qt::Form& Widget(TForm1& form) {
+  return dynamic_cast<platform::qt::Form&>(form.Window());
+}
+inline platform::qt::Label* Widget(platform::Label* label) {
+  return dynamic_cast<platform::qt::Label*>(label);
+}
+inline platform::qt::Edit* Widget(platform::Edit* edit) {
+  return dynamic_cast<platform::qt::Edit*>(edit);
+}
+inline platform::qt::Button* Widget(platform::Button* button) {
+  return dynamic_cast<platform::qt::Button*>(button);
+}
+
 // A new main window, shown and active, with the first focus given.
 inline std::unique_ptr<TForm1> ShowForm() {
   auto form = std::make_unique<TForm1>();
-  form->show();
-  if (!QTest::qWaitForWindowActive(form.get())) qWarning("the window did not become active");
+  Widget(*form).show();
+  if (!QTest::qWaitForWindowActive(&Widget(*form))) qWarning("the window did not become active");
   return form;
 }
 

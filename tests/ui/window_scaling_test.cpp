@@ -7,6 +7,7 @@
 #include "widget_test_support.h"
 
 using payout::TForm1;
+using payout::test::Widget;
 namespace platform = payout::platform;
 
 namespace {
@@ -49,25 +50,26 @@ void WindowScalingTest::layoutFollowsTheScreen() {
   QVERIFY2(density, qPrintable(QStringLiteral("no expectations for %1 dpi").arg(pixels_per_inch)));
 
   TForm1 form;
-  QCOMPARE(QFontInfo(form.font()).family(), QStringLiteral("DejaVu Sans"));
-  QCOMPARE(form.font().pixelSize(), density->font_height);
-  QCOMPARE(QFontMetrics(form.font()).height(), density->text_height);
-  QCOMPARE(form.size(), density->client);
-  QCOMPARE(form.minimumSize(), density->client);
-  QCOMPARE(form.maximumSize(), density->client);
-  QCOMPARE(form.Edit1->geometry(), density->edit1);
-  QCOMPARE(form.Label9->geometry(), density->label9);
-  QCOMPARE(form.Button1->geometry(), density->button1);
-  for (platform::Edit* edit : {form.Edit1, form.Edit2, form.Edit3, form.Edit4, form.Edit5,
-                               form.Edit6, form.Edit7, form.Edit8}) {
+  QCOMPARE(QFontInfo(Widget(form).font()).family(), QStringLiteral("DejaVu Sans"));
+  QCOMPARE(Widget(form).font().pixelSize(), density->font_height);
+  QCOMPARE(QFontMetrics(Widget(form).font()).height(), density->text_height);
+  QCOMPARE(Widget(form).size(), density->client);
+  QCOMPARE(Widget(form).minimumSize(), density->client);
+  QCOMPARE(Widget(form).maximumSize(), density->client);
+  QCOMPARE(Widget(form.Edit1)->geometry(), density->edit1);
+  QCOMPARE(Widget(form.Label9)->geometry(), density->label9);
+  QCOMPARE(Widget(form.Button1)->geometry(), density->button1);
+  for (platform::qt::Edit* edit :
+       {Widget(form.Edit1), Widget(form.Edit2), Widget(form.Edit3), Widget(form.Edit4),
+        Widget(form.Edit5), Widget(form.Edit6), Widget(form.Edit7), Widget(form.Edit8)}) {
     QCOMPARE(edit->height(), density->text_height + 8);
     QCOMPARE(edit->font().pixelSize(), density->font_height);
   }
 
   // Shown, it keeps its size.
-  form.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&form));
-  QCOMPARE(form.size(), density->client);
+  Widget(form).show();
+  QVERIFY(QTest::qWaitForWindowExposed(&Widget(form)));
+  QCOMPARE(Widget(form).size(), density->client);
 }
 
 PAYOUT_UI_TEST_MAIN(WindowScalingTest)

@@ -18,6 +18,17 @@ using payout::test::ErrorRecorder;
 using payout::test::PressKey;
 using payout::test::ShowForm;
 namespace platform = payout::platform;
+using payout::test::Widget;
+
+namespace {
+
+QPoint DesktopCentre(QSize desktop, QSize window) {
+  const platform::Point at = platform::DesktopCentre({desktop.width(), desktop.height()},
+                                                     {window.width(), window.height()});
+  return {at.x, at.y};
+}
+
+}  // namespace
 
 class WindowTest : public QObject {
   Q_OBJECT
@@ -110,31 +121,31 @@ void WindowTest::layout() {
   QFETCH(QString, accessibleName);
   TForm1 form;
   const QString name = QString::fromUtf8(QTest::currentDataTag());
-  const QObjectList children = form.children();
+  const QObjectList children = Widget(form).children();
   QVERIFY(creation < children.size());
   QWidget* control = qobject_cast<QWidget*>(children[creation]);
   QVERIFY(control);
   QCOMPARE(control->objectName(), name);
-  QCOMPARE(control->parentWidget(), &form);
+  QCOMPARE(control->parentWidget(), &Widget(form));
   QCOMPARE(control->geometry(), geometry);
   QCOMPARE(control->isEnabled(), enabled);
   QCOMPARE(control->font().pixelSize(), 11);
   if (kind == "Label") {
-    auto* label = dynamic_cast<platform::Label*>(control);
+    auto* label = dynamic_cast<platform::qt::Label*>(control);
     QVERIFY(label);
     QCOMPARE(label->text(), text);
     QVERIFY(label->autoFillBackground());
   } else if (kind == "Edit") {
-    auto* edit = dynamic_cast<platform::Edit*>(control);
+    auto* edit = dynamic_cast<platform::qt::Edit*>(control);
     QVERIFY(edit);
     QCOMPARE(edit->text(), text);
   } else {
-    auto* button = dynamic_cast<platform::Button*>(control);
+    auto* button = dynamic_cast<platform::qt::Button*>(control);
     QVERIFY(button);
     QCOMPARE(button->text(), text);
     QVERIFY(!button->isDefault());
   }
-  const std::vector<QWidget*> cycle = form.TabOrderList();
+  const std::vector<QWidget*> cycle = Widget(form).TabOrderList();
   const auto at = std::find(cycle.begin(), cycle.end(), control);
   QCOMPARE(at == cycle.end() ? -1 : static_cast<int>(at - cycle.begin()), tabOrder);
   QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
@@ -144,28 +155,29 @@ void WindowTest::layout() {
 
 void WindowTest::windowSettings() {
   TForm1 form;
-  QCOMPARE(form.objectName(), QStringLiteral("Form1"));
-  QCOMPARE(form.windowTitle(), QStringLiteral("赔付率工具-ByQuorvel"));
-  QCOMPARE(form.children().size(), 19);
-  QCOMPARE(form.size(), QSize(259, 199));
-  QCOMPARE(form.minimumSize(), QSize(259, 199));
-  QCOMPARE(form.maximumSize(), QSize(259, 199));
-  const Qt::WindowFlags flags = form.windowFlags();
+  QCOMPARE(Widget(form).objectName(), QStringLiteral("Form1"));
+  QCOMPARE(Widget(form).windowTitle(), QStringLiteral("赔付率工具-ByQuorvel"));
+  QCOMPARE(Widget(form).children().size(), 19);
+  QCOMPARE(Widget(form).size(), QSize(259, 199));
+  QCOMPARE(Widget(form).minimumSize(), QSize(259, 199));
+  QCOMPARE(Widget(form).maximumSize(), QSize(259, 199));
+  const Qt::WindowFlags flags = Widget(form).windowFlags();
   QVERIFY(flags & Qt::WindowMinimizeButtonHint);
   QVERIFY(flags & Qt::WindowCloseButtonHint);
   QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
-  QCOMPARE(form.palette().color(QPalette::Window), QColor(0xF0, 0xF0, 0xF0));
-  QCOMPARE(form.Label9->palette().color(QPalette::Window), QColor(0x00, 0x80, 0x80));
-  QCOMPARE(form.Label8->palette().color(QPalette::Window), QColor(0xF0, 0xF0, 0xF0));
+  QCOMPARE(Widget(form).palette().color(QPalette::Window), QColor(0xF0, 0xF0, 0xF0));
+  QCOMPARE(Widget(form.Label9)->palette().color(QPalette::Window), QColor(0x00, 0x80, 0x80));
+  QCOMPARE(Widget(form.Label8)->palette().color(QPalette::Window), QColor(0xF0, 0xF0, 0xF0));
 }
 
 void WindowTest::initialState() {
   const auto form = ShowForm();
-  QCOMPARE(QApplication::focusWidget(), form->Edit1);
-  for (platform::Edit* edit :
-       {form->Edit1, form->Edit2, form->Edit3, form->Edit4, form->Edit6, form->Edit7, form->Edit8})
+  QCOMPARE(QApplication::focusWidget(), Widget(form->Edit1));
+  for (platform::qt::Edit* edit :
+       {Widget(form->Edit1), Widget(form->Edit2), Widget(form->Edit3), Widget(form->Edit4),
+        Widget(form->Edit6), Widget(form->Edit7), Widget(form->Edit8)})
     QVERIFY2(edit->text().isEmpty(), qPrintable(edit->objectName()));
-  QCOMPARE(form->Edit5->text(), QStringLiteral("0.895"));
+  QCOMPARE(Widget(form->Edit5)->text(), QStringLiteral("0.895"));
 }
 
 void WindowTest::centring_data() {
@@ -189,20 +201,20 @@ void WindowTest::centring() {
   QFETCH(QSize, desktop);
   QFETCH(QSize, window);
   QFETCH(QPoint, topLeft);
-  QCOMPARE(platform::DesktopCentre(desktop, window), topLeft);
+  QCOMPARE(DesktopCentre(desktop, window), topLeft);
 }
 
 void WindowTest::opensCentred() {
   const auto form = ShowForm();
-  const QSize desktop = form->screen()->virtualSize();
-  QCOMPARE(form->frameGeometry().topLeft(),
-           platform::DesktopCentre(desktop, form->frameGeometry().size()));
+  const QSize desktop = Widget(*form).screen()->virtualSize();
+  QCOMPARE(Widget(*form).frameGeometry().topLeft(),
+           DesktopCentre(desktop, Widget(*form).frameGeometry().size()));
   // Once only: moved by the user, it stays where it was put when shown again.
-  form->move(3, 4);
-  form->hide();
-  form->show();
-  QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-  QCOMPARE(form->frameGeometry().topLeft(), QPoint(3, 4));
+  Widget(*form).move(3, 4);
+  Widget(*form).hide();
+  Widget(*form).show();
+  QVERIFY(QTest::qWaitForWindowExposed(&Widget(*form)));
+  QCOMPARE(Widget(*form).frameGeometry().topLeft(), QPoint(3, 4));
 }
 
 void WindowTest::focusCycle_data() {
@@ -239,7 +251,7 @@ void WindowTest::focusCycle() {
   QFETCH(int, modifiers);
   QFETCH(QString, to);
   const auto form = ShowForm();
-  auto* start = form->findChild<QWidget*>(from);
+  auto* start = Widget(*form).findChild<QWidget*>(from);
   start->setFocus(Qt::OtherFocusReason);
   QCOMPARE(QApplication::focusWidget(), start);
   PressKey(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
@@ -264,33 +276,34 @@ void WindowTest::cycleSearch() {
 
 void WindowTest::autoSelect() {
   const auto form = ShowForm();
-  form->Button1->setFocus(Qt::OtherFocusReason);
+  Widget(form->Button1)->setFocus(Qt::OtherFocusReason);
   PressKey(Qt::Key_Tab);
-  QCOMPARE(QApplication::focusWidget(), form->Edit5);
-  QCOMPARE(form->Edit5->selectedText(), QStringLiteral("0.895"));
-  QTest::keyClicks(form->Edit5, "0.9");
-  QCOMPARE(form->Edit5->text(), QStringLiteral("0.9"));
+  QCOMPARE(QApplication::focusWidget(), Widget(form->Edit5));
+  QCOMPARE(Widget(form->Edit5)->selectedText(), QStringLiteral("0.895"));
+  QTest::keyClicks(Widget(form->Edit5), "0.9");
+  QCOMPARE(Widget(form->Edit5)->text(), QStringLiteral("0.9"));
 
   // Shift+Tab back into it and an arrow key from a button select too; a click selects nothing.
-  form->Edit5->setText(QStringLiteral("0.895"));
-  form->Button2->setFocus(Qt::OtherFocusReason);
+  Widget(form->Edit5)->setText(QStringLiteral("0.895"));
+  Widget(form->Button2)->setFocus(Qt::OtherFocusReason);
   PressKey(Qt::Key_Backtab, Qt::ShiftModifier);
-  QCOMPARE(form->Edit5->selectedText(), QStringLiteral("0.895"));
-  form->Button2->setFocus(Qt::OtherFocusReason);
+  QCOMPARE(Widget(form->Edit5)->selectedText(), QStringLiteral("0.895"));
+  Widget(form->Button2)->setFocus(Qt::OtherFocusReason);
   PressKey(Qt::Key_Left);
-  QCOMPARE(QApplication::focusWidget(), form->Edit5);
-  QCOMPARE(form->Edit5->selectedText(), QStringLiteral("0.895"));
-  form->Button2->setFocus(Qt::OtherFocusReason);
-  QTest::mouseClick(form->Edit5, Qt::LeftButton, {}, QPoint(20, 10));
-  QCOMPARE(QApplication::focusWidget(), form->Edit5);
-  QVERIFY(!form->Edit5->hasSelectedText());
+  QCOMPARE(QApplication::focusWidget(), Widget(form->Edit5));
+  QCOMPARE(Widget(form->Edit5)->selectedText(), QStringLiteral("0.895"));
+  Widget(form->Button2)->setFocus(Qt::OtherFocusReason);
+  QTest::mouseClick(Widget(form->Edit5), Qt::LeftButton, {}, QPoint(20, 10));
+  QCOMPARE(QApplication::focusWidget(), Widget(form->Edit5));
+  QVERIFY(!Widget(form->Edit5)->hasSelectedText());
 }
 
 void WindowTest::disabledBoxesNeverTakeTheFocus() {
   const auto form = ShowForm();
-  for (platform::Edit* edit : {form->Edit4, form->Edit6, form->Edit7, form->Edit8}) {
+  for (platform::qt::Edit* edit :
+       {Widget(form->Edit4), Widget(form->Edit6), Widget(form->Edit7), Widget(form->Edit8)}) {
     QTest::mouseClick(edit, Qt::LeftButton);
-    QCOMPARE(QApplication::focusWidget(), form->Edit1);
+    QCOMPARE(QApplication::focusWidget(), Widget(form->Edit1));
   }
   QStringList visited;
   for (int i = 0; i < 7; ++i) {
@@ -299,38 +312,39 @@ void WindowTest::disabledBoxesNeverTakeTheFocus() {
   }
   QCOMPARE(visited,
            QStringList({"Edit2", "Edit3", "Button1", "Edit5", "Button2", "Edit1", "Edit2"}));
-  QVERIFY_THROWS_EXCEPTION(platform::EInvalidOperation, platform::FocusControl(*form->Edit4));
+  QVERIFY_THROWS_EXCEPTION(platform::EInvalidOperation,
+                           platform::qt::FocusControl(*Widget(form->Edit4)));
 }
 
 void WindowTest::commandsFromButtonClicks() {
   ErrorRecorder errors;
   const auto form = ShowForm();
-  form->Edit1->setText(QStringLiteral("2.10"));
-  form->Edit2->setText(QStringLiteral("3.20"));
-  form->Edit3->setText(QStringLiteral("3.40"));
-  QTest::mouseClick(form->Button1, Qt::LeftButton);
-  QCOMPARE(form->Edit4->text(), QStringLiteral("0.9235"));
-  QTest::mouseClick(form->Button2, Qt::LeftButton);
-  QCOMPARE(form->Edit6->text(), QStringLiteral("2.035"));
-  QCOMPARE(form->Edit7->text(), QStringLiteral("3.101"));
-  QCOMPARE(form->Edit8->text(), QStringLiteral("3.295"));
+  Widget(form->Edit1)->setText(QStringLiteral("2.10"));
+  Widget(form->Edit2)->setText(QStringLiteral("3.20"));
+  Widget(form->Edit3)->setText(QStringLiteral("3.40"));
+  QTest::mouseClick(Widget(form->Button1), Qt::LeftButton);
+  QCOMPARE(Widget(form->Edit4)->text(), QStringLiteral("0.9235"));
+  QTest::mouseClick(Widget(form->Button2), Qt::LeftButton);
+  QCOMPARE(Widget(form->Edit6)->text(), QStringLiteral("2.035"));
+  QCOMPARE(Widget(form->Edit7)->text(), QStringLiteral("3.101"));
+  QCOMPARE(Widget(form->Edit8)->text(), QStringLiteral("3.295"));
   // A new compute leaves the converted odds alone.
-  form->Edit1->setText(QStringLiteral("1.80"));
-  form->Edit2->setText(QStringLiteral("3.50"));
-  QTest::mouseClick(form->Button1, Qt::LeftButton);
-  QCOMPARE(form->Edit4->text(), QStringLiteral("0.8808"));
-  QCOMPARE(form->Edit6->text(), QStringLiteral("2.035"));
+  Widget(form->Edit1)->setText(QStringLiteral("1.80"));
+  Widget(form->Edit2)->setText(QStringLiteral("3.50"));
+  QTest::mouseClick(Widget(form->Button1), Qt::LeftButton);
+  QCOMPARE(Widget(form->Edit4)->text(), QStringLiteral("0.8808"));
+  QCOMPARE(Widget(form->Edit6)->text(), QStringLiteral("2.035"));
   QVERIFY(errors.boxes.empty());
 }
 
 void WindowTest::buttonClickedBySpace() {
   const auto form = ShowForm();
-  form->Edit1->setText(QStringLiteral("2.10"));
-  form->Edit2->setText(QStringLiteral("3.20"));
-  form->Edit3->setText(QStringLiteral("3.40"));
-  form->Button1->setFocus(Qt::OtherFocusReason);
+  Widget(form->Edit1)->setText(QStringLiteral("2.10"));
+  Widget(form->Edit2)->setText(QStringLiteral("3.20"));
+  Widget(form->Edit3)->setText(QStringLiteral("3.40"));
+  Widget(form->Button1)->setFocus(Qt::OtherFocusReason);
   PressKey(Qt::Key_Space);
-  QCOMPARE(form->Edit4->text(), QStringLiteral("0.9235"));
+  QCOMPARE(Widget(form->Edit4)->text(), QStringLiteral("0.9235"));
 }
 
 void WindowTest::errorBox_data() {
@@ -360,54 +374,54 @@ void WindowTest::captionAtMost255Bytes() {
   // 1 + 100 * 3 bytes: cut after the last whole character within 255 bytes.
   std::string title = "a";
   for (int i = 0; i < 100; ++i) title += "赔";
-  const QString caption = platform::ErrorBoxCaption(title);
+  const QString caption = platform::qt::ErrorBoxCaption(title);
   QCOMPARE(caption.toUtf8().size(), 253);
   QCOMPARE(caption, QString::fromUtf8(title.substr(0, 253)));
-  QCOMPARE(platform::ErrorBoxCaption("赔付率工具-ByQuorvel"),
+  QCOMPARE(platform::qt::ErrorBoxCaption("赔付率工具-ByQuorvel"),
            QStringLiteral("赔付率工具-ByQuorvel"));
 }
 
 void WindowTest::errorBoxCancelsAHalfDoneClick() {
   ErrorRecorder errors;
   const auto form = ShowForm();
-  form->Edit1->setText(QStringLiteral("2.10"));
-  form->Edit2->setText(QStringLiteral("3.20"));
-  form->Edit3->setText(QStringLiteral("3.40"));
-  QTest::mousePress(form->Button1, Qt::LeftButton);
-  QVERIFY(form->Button1->isDown());
+  Widget(form->Edit1)->setText(QStringLiteral("2.10"));
+  Widget(form->Edit2)->setText(QStringLiteral("3.20"));
+  Widget(form->Edit3)->setText(QStringLiteral("3.40"));
+  QTest::mousePress(Widget(form->Button1), Qt::LeftButton);
+  QVERIFY(Widget(form->Button1)->isDown());
   platform::ShowErrorBox("x");
-  QVERIFY(!form->Button1->isDown());
-  QTest::mouseRelease(form->Button1, Qt::LeftButton);
-  QCOMPARE(form->Edit4->text(), QString());
+  QVERIFY(!Widget(form->Button1)->isDown());
+  QTest::mouseRelease(Widget(form->Button1), Qt::LeftButton);
+  QCOMPARE(Widget(form->Edit4)->text(), QString());
 }
 
 void WindowTest::commandErrorLeavesBoxesAndFocus() {
   ErrorRecorder errors;
   const auto form = ShowForm();
-  form->Edit1->setText(QStringLiteral("2.10"));
-  form->Edit2->setText(QStringLiteral("3.20"));
-  form->Edit3->setText(QStringLiteral("3.40"));
-  form->Edit5->setText(QStringLiteral("abc"));
-  form->Edit6->setText(QStringLiteral("1.000"));
-  QTest::mouseClick(form->Button1, Qt::LeftButton);
-  form->Button2->setFocus(Qt::OtherFocusReason);
+  Widget(form->Edit1)->setText(QStringLiteral("2.10"));
+  Widget(form->Edit2)->setText(QStringLiteral("3.20"));
+  Widget(form->Edit3)->setText(QStringLiteral("3.40"));
+  Widget(form->Edit5)->setText(QStringLiteral("abc"));
+  Widget(form->Edit6)->setText(QStringLiteral("1.000"));
+  QTest::mouseClick(Widget(form->Button1), Qt::LeftButton);
+  Widget(form->Button2)->setFocus(Qt::OtherFocusReason);
   QStringList before;
-  for (auto* edit : form->findChildren<QLineEdit*>()) before << edit->text();
+  for (auto* edit : Widget(*form).findChildren<QLineEdit*>()) before << edit->text();
   // The box takes the focus while it is open, as a real one does.
-  errors.while_open = [&] { form->Edit1->setFocus(Qt::OtherFocusReason); };
+  errors.while_open = [&] { Widget(form->Edit1)->setFocus(Qt::OtherFocusReason); };
   PressKey(Qt::Key_Space);
   QCOMPARE(errors.boxes.size(), std::size_t{1});
   QCOMPARE(errors.boxes[0].text, QStringLiteral("'abc' is not a valid floating point value."));
   QStringList after;
-  for (auto* edit : form->findChildren<QLineEdit*>()) after << edit->text();
+  for (auto* edit : Widget(*form).findChildren<QLineEdit*>()) after << edit->text();
   QCOMPARE(after, before);
-  QCOMPARE(QApplication::focusWidget(), form->Button2);
+  QCOMPARE(QApplication::focusWidget(), Widget(form->Button2));
 
   // The window goes on: the next command computes normally.
   errors.while_open = nullptr;
-  form->Edit5->setText(QStringLiteral("0.895"));
+  Widget(form->Edit5)->setText(QStringLiteral("0.895"));
   PressKey(Qt::Key_Space);
-  QCOMPARE(form->Edit6->text(), QStringLiteral("2.035"));
+  QCOMPARE(Widget(form->Edit6)->text(), QStringLiteral("2.035"));
   QCOMPARE(errors.boxes.size(), std::size_t{1});
 }
 
@@ -445,25 +459,25 @@ void WindowTest::errorEscapingAnEventHandler() {
 
 void WindowTest::minimiseAndRestoreKeepTextsAndFocus() {
   const auto form = ShowForm();
-  form->Edit2->setFocus(Qt::OtherFocusReason);
-  QTest::keyClicks(form->Edit2, "3.3");
-  form->showMinimized();
+  Widget(form->Edit2)->setFocus(Qt::OtherFocusReason);
+  QTest::keyClicks(Widget(form->Edit2), "3.3");
+  Widget(*form).showMinimized();
   QTest::qWait(20);
-  form->showNormal();
-  form->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(form.get()));
-  QCOMPARE(QApplication::focusWidget(), form->Edit2);
-  QCOMPARE(form->Edit2->text(), QStringLiteral("3.3"));
-  QVERIFY(!form->Edit2->hasSelectedText());
-  QCOMPARE(form->Edit5->text(), QStringLiteral("0.895"));
+  Widget(*form).showNormal();
+  Widget(*form).activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&Widget(*form)));
+  QCOMPARE(QApplication::focusWidget(), Widget(form->Edit2));
+  QCOMPARE(Widget(form->Edit2)->text(), QStringLiteral("3.3"));
+  QVERIFY(!Widget(form->Edit2)->hasSelectedText());
+  QCOMPARE(Widget(form->Edit5)->text(), QStringLiteral("0.895"));
 }
 
 void WindowTest::closingEndsTheLoopWithZero() {
   TForm1 form;
-  form.Edit1->setText(QStringLiteral("unsaved"));
-  QTimer::singleShot(0, &form, [&] { form.close(); });
-  QCOMPARE(platform::Application::Instance()->Run(form), 0);
-  QVERIFY(!form.isVisible());
+  Widget(form.Edit1)->setText(QStringLiteral("unsaved"));
+  QTimer::singleShot(0, &Widget(form), [&] { Widget(form).close(); });
+  QCOMPARE(platform::qt::Application::Instance()->Run(Widget(form)), 0);
+  QVERIFY(!Widget(form).isVisible());
 }
 
 void WindowTest::settingsChangeRereadsTheSeparator() {

@@ -1,4 +1,4 @@
-#include "platform/display_check.h"
+#include "platform/qt/display_check.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-namespace payout::platform {
+namespace payout::platform::qt {
 namespace {
 
 std::string_view Env(const char* name) {
@@ -87,4 +87,4 @@ std::optional<std::string> DisplayProblem() {
   return problem;
 }
 
-}  // namespace payout::platform
+}  // namespace payout::platform::qt

@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 
-namespace payout::platform {
+namespace payout::platform::qt {
 
 // nullopt when the platform Qt will pick (QT_QPA_PLATFORM, else X11, or Wayland in a Wayland
 // session) can be reached; else why not, for the error message. Connects to the X server to
 // find out, so a DISPLAY that names no running server counts as no display.
 std::optional<std::string> DisplayProblem();
 
-}  // namespace payout::platform
+}  // namespace payout::platform::qt

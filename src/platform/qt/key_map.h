@@ -6,7 +6,7 @@
 #include <QString>
 #include <string>
 
-namespace payout::platform {
+namespace payout::platform::qt {
 
 enum class KeyRoute {
   // Makes no character (arrows, Delete, Home, F-keys, Tab): the box handles the key itself.
@@ -36,4 +36,4 @@ inline KeyChars MapKeyPress(const QKeyEvent& event) {
 // The characters of text that arrives in one piece from an input method.
 std::string CommitStringCodes(const QString& text);
 
-}  // namespace payout::platform
+}  // namespace payout::platform::qt

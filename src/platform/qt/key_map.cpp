@@ -1,11 +1,15 @@
-#include "platform/key_map.h"
+#include "platform/qt/key_map.h"
 
-namespace payout::platform {
+#include "platform/key_codes.h"
+
+namespace payout::platform::qt {
 namespace {
 
 KeyChars Characters(std::string codes) { return {KeyRoute::kCharacters, std::move(codes)}; }
 
-KeyChars Character(char code) { return Characters(std::string(1, code)); }
+KeyChars Character(std::uint8_t code) {
+  return Characters(std::string(1, static_cast<char>(code)));
+}
 
 bool IsControlCode(char16_t c) { return c < 0x20 || c == 0x7f; }
 
@@ -28,22 +32,21 @@ KeyChars MapKeyPress(int key, Qt::KeyboardModifiers modifiers, const QString& te
   }
   switch (key) {
     case Qt::Key_Backspace:
-      return Character(ctrl ? '\x7f' : '\b');
+      return Character(ctrl ? kCtrlBackspaceCode : kBackspaceCode);
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      return Character(ctrl ? '\n' : '\r');
+      return Character(ctrl ? kCtrlEnterCode : kEnterCode);
     case Qt::Key_Escape:
-      return Character('\x1b');
+      return Character(kEscapeCode);
     default:
       break;
   }
   if (ctrl) {
-    if (key >= Qt::Key_A && key <= Qt::Key_Z)
-      return Character(static_cast<char>(key - Qt::Key_A + 1));
-    if (key == Qt::Key_BracketLeft) return Character('\x1b');
-    if (key == Qt::Key_Backslash) return Character('\x1c');
-    if (key == Qt::Key_BracketRight) return Character('\x1d');
-    if (key == Qt::Key_Space) return Character(' ');
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) return Character(CtrlLetterCode(key - Qt::Key_A));
+    if (key == Qt::Key_BracketLeft) return Character(kCtrlBracketLeftCode);
+    if (key == Qt::Key_Backslash) return Character(kCtrlBackslashCode);
+    if (key == Qt::Key_BracketRight) return Character(kCtrlBracketRightCode);
+    if (key == Qt::Key_Space) return Character(0x20);
     return {};
   }
   if (text.isEmpty()) return {};
@@ -54,4 +57,4 @@ KeyChars MapKeyPress(int key, Qt::KeyboardModifiers modifiers, const QString& te
 
 std::string CommitStringCodes(const QString& text) { return text.toUtf8().toStdString(); }
 
-}  // namespace payout::platform
+}  // namespace payout::platform::qt

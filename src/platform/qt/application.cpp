@@ -1,7 +1,8 @@
-#include "platform/application.h"
+#include "platform/qt/application.h"
 
 #include <cxxabi.h>
 
+#include <QIcon>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
@@ -12,12 +13,13 @@
 #include "calc/errors.h"
 #include "calc/number_format.h"
 #include "platform/colors.h"
-#include "platform/display_check.h"
-#include "platform/error_box.h"
 #include "platform/errors.h"
 #include "platform/last_resort.h"
+#include "platform/qt/display_check.h"
+#include "platform/qt/error_box.h"
 
 namespace payout::platform {
+namespace qt {
 namespace {
 
 std::string g_program_name = "payout-rate";
@@ -66,20 +68,21 @@ int& PrepareArguments(const char* program_path) {
 
 // The classic look the layout was made for: sunken boxes, raised buttons, the button face.
 void UseClassicLook(QApplication& app) {
+  const auto q = [](Color color) { return QColor(color.red, color.green, color.blue); };
   if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows"))) app.setStyle(style);
   QPalette palette = app.palette();
   for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-    palette.setColor(group, QPalette::Window, kBtnFace);
-    palette.setColor(group, QPalette::Button, kBtnFace);
-    palette.setColor(group, QPalette::Base, kWindow);
-    palette.setColor(group, QPalette::WindowText, kWindowText);
-    palette.setColor(group, QPalette::ButtonText, kWindowText);
-    palette.setColor(group, QPalette::Text, kWindowText);
-    palette.setColor(group, QPalette::Highlight, kHighlight);
-    palette.setColor(group, QPalette::HighlightedText, kHighlightText);
+    palette.setColor(group, QPalette::Window, q(kBtnFace));
+    palette.setColor(group, QPalette::Button, q(kBtnFace));
+    palette.setColor(group, QPalette::Base, q(kWindow));
+    palette.setColor(group, QPalette::WindowText, q(kWindowText));
+    palette.setColor(group, QPalette::ButtonText, q(kWindowText));
+    palette.setColor(group, QPalette::Text, q(kWindowText));
+    palette.setColor(group, QPalette::Highlight, q(kHighlight));
+    palette.setColor(group, QPalette::HighlightedText, q(kHighlightText));
   }
   for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-    palette.setColor(QPalette::Disabled, role, kGrayText);
+    palette.setColor(QPalette::Disabled, role, q(kGrayText));
   app.setPalette(palette);
 }
 
@@ -147,8 +150,23 @@ void Application::ShowCurrentException() noexcept {
   }
 }
 
+// Six images: 16, 32 and 48 pixels, each in 32-bit colour with transparency and in 256 colours,
+// from the program's resources.
+QIcon ProgramIcon() {
+  QIcon icon;
+  for (const char* depth : {"", "-8bit"}) {
+    for (int size : {16, 32, 48})
+      icon.addFile(QStringLiteral(":/icons/payout-rate-%1%2.png").arg(size).arg(depth),
+                   QSize(size, size));
+  }
+  return icon;
+}
+
+}  // namespace qt
+
 int RunApplication(const char* program_path, const std::string& title,
-                   const std::function<std::unique_ptr<QWidget>()>& create_main_form) {
+                   const std::function<std::unique_ptr<MainForm>()>& create_main_form) {
+  using namespace qt;
   const auto report = [&](std::string_view kind, std::string_view message) {
     ShowLastResort(LastResortText(kind, ModuleName(program_path),
                                   reinterpret_cast<const void*>(&RunApplication), message));
@@ -158,8 +176,12 @@ int RunApplication(const char* program_path, const std::string& title,
   try {
     application = std::make_unique<Application>(program_path);
     application->SetTitle(title);
-    std::unique_ptr<QWidget> main_form = create_main_form();
-    return application->Run(*main_form);
+    QApplication::setWindowIcon(ProgramIcon());
+    // The name of the installed desktop entry, so that task bars match the window to its menu
+    // entry and show the entry's icon for it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("net.quorvel.PayoutRate"));
+    std::unique_ptr<MainForm> main_form = create_main_form();
+    return application->Run(dynamic_cast<QWidget&>(main_form->Window()));
   } catch (const Exception& error) {
     return report(error.ClassName(), error.Message());
   } catch (const std::exception& error) {

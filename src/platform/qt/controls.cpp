@@ -1,19 +1,21 @@
-#include "platform/controls.h"
+#include "platform/qt/controls.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QPalette>
 #include <QScreen>
 #include <QWindow>
 
-#include "platform/application.h"
 #include "platform/centring.h"
 #include "platform/colors.h"
 #include "platform/errors.h"
-#include "platform/key_map.h"
+#include "platform/key_codes.h"
+#include "platform/qt/application.h"
+#include "platform/qt/key_map.h"
 
-namespace payout::platform {
+namespace payout::platform::qt {
 
 bool CanFocus(const QWidget& control) {
   return control.isEnabled() && control.isVisibleTo(control.window());
@@ -32,7 +34,13 @@ Label::Label(QWidget* parent) : QLabel(parent) {
   setWordWrap(false);
 }
 
+void Label::SetFocus() { throw EInvalidOperation(); }
+
 Edit::Edit(QWidget* parent) : QLineEdit(parent) { setFocusPolicy(Qt::StrongFocus); }
+
+void Edit::SetText(std::string_view text) {
+  setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
 
 void Edit::keyPressEvent(QKeyEvent* event) {
   const KeyChars chars = MapKeyPress(*event);
@@ -85,10 +93,10 @@ void Edit::TypeCharacters(const std::string& codes) {
       return;
     }
     if (key == 0) continue;
-    if (key == '\b') {
+    if (key == kBackspaceCode) {
       flush();
       backspace();
-    } else if (key < 0x20 || key == 0x7f) {
+    } else if (IsIgnoredControlCode(key)) {
       // A single-line box does nothing with other control characters, Enter included.
       flush();
     } else {
@@ -163,19 +171,76 @@ int TextHeight(QFont font, int pixel_height) {
   return QFontMetrics(font).height();
 }
 
+// No "MS Sans Serif" here: a sans face in its place, and a CJK face for the characters it lacks,
+// as the system would substitute one for a DEFAULT_CHARSET font.
+QFont WindowFont(const FontSpec& spec) {
+  QFont font;
+  if (spec.face == "MS Sans Serif") {
+    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")});
+  } else {
+    font.setFamilies({QString::fromStdString(spec.face), QStringLiteral("WenQuanYi Micro Hei")});
+  }
+  font.setStyleHint(QFont::SansSerif);
+  return font;
+}
+
+QColor ToQColor(Color color) { return QColor(color.red, color.green, color.blue); }
+
+QString FromUtf8(const char* text) { return QString::fromUtf8(text ? text : ""); }
+
 }  // namespace
 
-Form::Form(QSize client_size, const QFont& font, const StoredDensity& stored)
+Form::Form(const FormSpec& spec)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),
-      scale_(stored, ScreenPixelsPerInch(),
-             [&font](int pixel_height) { return TextHeight(font, pixel_height); }) {
-  QFont scaled = font;
+      scale_(spec.stored, ScreenPixelsPerInch(), [font = WindowFont(spec.font)](int pixel_height) {
+        return TextHeight(font, pixel_height);
+      }) {
+  setObjectName(FromUtf8(spec.name));
+  setWindowTitle(FromUtf8(spec.caption));
+  QFont scaled = WindowFont(spec.font);
   scaled.setPixelSize(scale_.FontHeight());
   setFont(scaled);
-  setFixedSize(scale_.Scale(client_size.width()), scale_.Scale(client_size.height()));
+  setFixedSize(scale_.Scale(spec.client_size.width), scale_.Scale(spec.client_size.height));
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, ToQColor(spec.color));
+  setPalette(palette);
   setAutoFillBackground(true);
+}
+
+void Form::Configure(QWidget& control, const ControlSpec& spec) {
+  control.setObjectName(FromUtf8(spec.name));
+  PlaceControl(control, spec.place);
+  control.setEnabled(spec.enabled);
+  if (spec.accessible_name) control.setAccessibleName(FromUtf8(spec.accessible_name));
+  if (spec.tab_order != kNoTabStop) SetTabOrder(control, spec.tab_order);
+}
+
+platform::Label& Form::AddLabel(const ControlSpec& spec) {
+  auto* label = new Label(this);
+  label->setText(FromUtf8(spec.text));
+  if (spec.color) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, ToQColor(*spec.color));
+    label->setPalette(palette);
+  }
+  Configure(*label, spec);
+  return *label;
+}
+
+platform::Edit& Form::AddEdit(const ControlSpec& spec) {
+  auto* edit = new Edit(this);
+  edit->setText(FromUtf8(spec.text));
+  Configure(*edit, spec);
+  return *edit;
+}
+
+platform::Button& Form::AddButton(const ControlSpec& spec) {
+  auto* button = new Button(this);
+  button->setText(FromUtf8(spec.text));
+  Configure(*button, spec);
+  return *button;
 }
 
 void Form::PlaceControl(QWidget& control, const Rect& stored) const {
@@ -241,7 +306,16 @@ bool Form::event(QEvent* event) {
 void Form::Centre() {
   const QScreen* desktop = screen() ? screen() : QGuiApplication::primaryScreen();
   if (!desktop) return;
-  move(DesktopCentre(desktop->virtualSize(), frameGeometry().size()));
+  const QSize size = frameGeometry().size();
+  const Point at = DesktopCentre({desktop->virtualSize().width(), desktop->virtualSize().height()},
+                                 {size.width(), size.height()});
+  move(at.x, at.y);
 }
+
+}  // namespace payout::platform::qt
+
+namespace payout::platform {
+
+std::unique_ptr<Form> CreateForm(const FormSpec& spec) { return std::make_unique<qt::Form>(spec); }
 
 }  // namespace payout::platform

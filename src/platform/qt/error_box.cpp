@@ -1,4 +1,4 @@
-#include "platform/error_box.h"
+#include "platform/qt/error_box.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -6,13 +6,13 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "platform/application.h"
+#include "platform/error_caption.h"
+#include "platform/qt/application.h"
 #include "rules/error_text.h"
 
 namespace payout::platform {
+namespace qt {
 namespace {
-
-constexpr std::size_t kMaxCaptionBytes = 255;
 
 class MessageBoxDisplay final : public ErrorDisplay {
  public:
@@ -51,20 +51,18 @@ std::string ApplicationTitle() {
 void SetErrorDisplay(ErrorDisplay* display) noexcept { g_display = display; }
 
 QString ErrorBoxCaption(const std::string& title) {
-  std::size_t size = std::min(title.size(), kMaxCaptionBytes);
-  // Never cut a UTF-8 sequence in two: step back over continuation bytes.
-  if (size < title.size()) {
-    while (size > 0 && (static_cast<unsigned char>(title[size]) & 0xC0) == 0x80) --size;
-  }
-  return QString::fromUtf8(title.data(), static_cast<qsizetype>(size));
+  return QString::fromStdString(platform::ErrorBoxCaption(title));
 }
 
+}  // namespace qt
+
 void ShowErrorBox(std::string_view message) {
+  using namespace qt;
   CancelMouseCapture();
   const std::string text = ErrorBoxText(message);
   const QPointer<QWidget> window = QApplication::activeWindow();
   const QPointer<QWidget> focus = QApplication::focusWidget();
-  CurrentDisplay().Show(ErrorBoxCaption(ApplicationTitle()),
+  CurrentDisplay().Show(qt::ErrorBoxCaption(ApplicationTitle()),
                         QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
   if (window) window->activateWindow();
   // The same control again, so no AutoSelect: the box's text and selection stay as they were.

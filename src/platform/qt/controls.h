@@ -1,5 +1,5 @@
-// The window and its three kinds of control, with the keyboard and focus behaviour of the
-// framework the layout was made for (Qt's own defaults differ: see each class).
+// The window and its three kinds of control on Qt Widgets, with the keyboard and focus behaviour
+// of the framework the layout was made for (Qt's own defaults differ: see each class).
 #pragma once
 
 #include <QLabel>
@@ -12,9 +12,10 @@
 #include <vector>
 
 #include "platform/focus_cycle.h"
+#include "platform/form.h"
 #include "platform/layout_scaling.h"
 
-namespace payout::platform {
+namespace payout::platform::qt {
 
 // Whether `control` can take the focus: shown as far as its window is concerned, and enabled.
 bool CanFocus(const QWidget& control);
@@ -24,21 +25,27 @@ bool CanFocus(const QWidget& control);
 void FocusControl(QWidget& control, Qt::FocusReason reason = Qt::OtherFocusReason);
 
 // Static text: opaque, of fixed size, cut off at its edges, never focused.
-class Label final : public QLabel {
+class Label final : public QLabel, public platform::Label {
  public:
   explicit Label(QWidget* parent);
+  bool CanFocus() const override { return false; }
+  void SetFocus() override;
 };
 
 // Single-line edit box. The handler of OnKeyPress sees every character typed into the box, as an
 // 8-bit code by reference, before the box does; setting it to 0 swallows the character.
 // Unlike QLineEdit, the box selects its text on any keyboard or programmatic focus, not only on
 // Tab, and never inserts text for a key held with Alt.
-class Edit final : public QLineEdit {
+class Edit final : public QLineEdit, public platform::Edit {
  public:
-  using KeyPressHandler = std::function<void(QObject* sender, std::uint8_t& key)>;
-
   explicit Edit(QWidget* parent);
-  void SetOnKeyPress(KeyPressHandler handler) { on_key_press_ = std::move(handler); }
+
+  bool CanFocus() const override { return qt::CanFocus(*this); }
+  void SetFocus() override { FocusControl(*this); }
+  // The box text is the UTF-8 of what the box shows.
+  std::string Text() const override { return text().toUtf8().toStdString(); }
+  void SetText(std::string_view text) override;
+  void SetOnKeyPress(KeyPressHandler handler) override { on_key_press_ = std::move(handler); }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -55,12 +62,13 @@ class Edit final : public QLineEdit {
 // the arrow keys move the focus over the window's cycle. While it has the focus it is drawn as
 // the default button. Qt's QPushButton takes Enter only in dialogs and moves with arrows
 // differently.
-class Button final : public QPushButton {
+class Button final : public QPushButton, public platform::Button {
  public:
-  using ClickHandler = std::function<void(QObject* sender)>;
-
   explicit Button(QWidget* parent);
-  void SetOnClick(ClickHandler handler) { on_click_ = std::move(handler); }
+
+  bool CanFocus() const override { return qt::CanFocus(*this); }
+  void SetFocus() override { FocusControl(*this); }
+  void SetOnClick(ClickHandler handler) override { on_click_ = std::move(handler); }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -75,10 +83,13 @@ class Button final : public QPushButton {
 // first showing, with the first control of its focus cycle focused. Its layout is stored for one
 // screen density and fitted to the primary screen's logical density when the form is made; Qt's
 // own scaling is off (see Application), so a pixel here is a pixel of the screen.
-class Form : public QWidget {
+class Form final : public QWidget, public platform::Form {
  public:
-  // `client_size` as stored; `font` is the window font, whose pixel size the form sets.
-  Form(QSize client_size, const QFont& font, const StoredDensity& stored);
+  explicit Form(const FormSpec& spec);
+
+  platform::Label& AddLabel(const ControlSpec& spec) override;
+  platform::Edit& AddEdit(const ControlSpec& spec) override;
+  platform::Button& AddButton(const ControlSpec& spec) override;
 
   // Puts `control` at its stored place and size, fitted to the screen. An edit box takes its
   // height from the window font instead of the stored one.
@@ -101,6 +112,8 @@ class Form : public QWidget {
 
  private:
   void Centre();
+  // The settings every kind of control takes from its row.
+  void Configure(QWidget& control, const ControlSpec& spec);
 
   LayoutScale scale_;
 
@@ -113,4 +126,4 @@ class Form : public QWidget {
   bool centred_with_frame_ = false;
 };
 
-}  // namespace payout::platform
+}  // namespace payout::platform::qt

@@ -1,0 +1,25 @@
+// The error display on Qt: a modal message box, or a recorder that tests put in its place.
+#pragma once
+
+#include <QString>
+#include <string>
+
+#include "platform/application.h"
+
+namespace payout::platform::qt {
+
+// Shows one error box and returns when the user has closed it. Tests put a recorder in place
+// of the real box.
+class ErrorDisplay {
+ public:
+  virtual ~ErrorDisplay() = default;
+  virtual void Show(const QString& caption, const QString& text) = 0;
+};
+
+// The display ShowErrorBox uses; nullptr puts the real message box back. Not owned.
+void SetErrorDisplay(ErrorDisplay* display) noexcept;
+
+// The caption of an error box (see platform/error_caption.h).
+QString ErrorBoxCaption(const std::string& title);
+
+}  // namespace payout::platform::qt
