@@ -22,7 +22,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ICONS = os.path.join(HERE, "..", "..", "assets", "icons")
 sys.path[:0] = [HERE, os.path.join(HERE, "..", "assets")]
 from check_icons import read_png  # noqa: E402
-from xsession import Failure, Pending, Session, wait_for  # noqa: E402
+from xsession import TIMEOUT, Failure, Pending, Session, wait_for  # noqa: E402
 
 TITLE = "赔付率工具-ByQuorvel"
 SCREEN_W, SCREEN_H = 1024, 768
@@ -36,6 +36,10 @@ ERROR_TEXT = "'abc' is not a valid floating point value."
 
 
 _START = time.monotonic()
+
+
+class Focus(str):
+    """A piece of Window.type: wait until the control of this name has the keyboard focus."""
 
 
 def step(text):
@@ -135,14 +139,24 @@ class Window:
     def xdotool(self, *args):
         self.session.run(["xdotool", *args])
 
-    def type(self, *pieces):
-        """Types text and presses keys in turn: a piece in a list is key names, else text.
-        (xdotool's type takes every later word as text, so each piece is its own call.)"""
+    def type(self, *pieces, to=None, activate=True):
+        """Types text and presses keys in turn: a piece in a list is key names, a Focus waits
+        for the focus on that control, else text. (xdotool's type takes every later word as
+        text, so each piece is its own call.) XTEST input goes to whatever window is active,
+        so before each piece the window `to` (the main window by default) must be the active
+        one; with activate=False it is only waited for, never activated."""
         for piece in pieces:
+            if isinstance(piece, Focus):
+                self.expect_focus(str(piece))
+                continue
+            self.session.wait_active(to or self.xid, activate=activate)
             if isinstance(piece, list):
                 self.xdotool("key", *piece)
             else:
                 self.xdotool("type", "--delay", "15", piece)
+
+    def key(self, *names, **kwargs):
+        self.type(list(names), **kwargs)
 
     def click(self, node, right_end=False):
         """A left click in the middle of the control, or near its right end (behind the
@@ -263,7 +277,8 @@ def check_keyboard_road(session, win, payoutcalc):
     step("keyboard road: 2.1 Enter 3.3 Enter 3.6 Enter Enter")
     rate = subprocess.run([payoutcalc, "rate", "2.1", "3.3", "3.6"], capture_output=True,
                           text=True, check=True).stdout.strip()
-    win.type("2.1", ["Return"], "3.3", ["Return"], "3.6", ["Return", "Return"])
+    win.type(Focus("胜赔"), "2.1", ["Return"], Focus("平赔"), "3.3", ["Return"], Focus("负赔"),
+             "3.6", ["Return"], Focus(COMPUTE), ["Return"])
     win.expect_texts({"胜赔": "2.1", "平赔": "3.3", "负赔": "3.6", "赔付率": rate},
                      "the typed odds and their payout rate")
     win.expect_focus(COMPUTE)
@@ -277,20 +292,21 @@ def check_dropped_keys(session, win):
     win.expect_focus("胜赔")
     win.type("ab-+, Z", "9")
     win.expect_texts({"胜赔": "2.19"}, "only the digit taken, the text not replaced")
-    win.xdotool("key", "BackSpace")
+    win.key("BackSpace")
     win.expect_texts({"胜赔": "2.1"}, "Backspace taken")
 
 
 def check_compute_and_convert(session, win):
     step("compute by mouse, convert by Tab and Space: 2.10 / 3.20 / 3.40")
-    win.type(["End", "shift+Home"], "2.10", ["Tab"], "3.20", ["Tab"], "3.40")
+    win.type(Focus("胜赔"), ["End", "shift+Home"], "2.10", ["Tab"], Focus("平赔"), "3.20",
+             ["Tab"], Focus("负赔"), "3.40")
     win.expect_texts({"胜赔": "2.10", "平赔": "3.20", "负赔": "3.40"}, "the new odds")
     win.click(win.button(COMPUTE))
     win.expect_texts({"赔付率": "0.9235"}, "the payout rate")
     win.expect_focus(COMPUTE)
-    win.xdotool("key", "Tab", "Tab")
+    win.key("Tab", "Tab")
     win.expect_focus(CONVERT)
-    win.xdotool("key", "space")
+    win.key("space")
     win.expect_texts({"转换后胜赔": "2.035", "转换后平赔": "3.101", "转换后负赔": "3.295"},
                      "the converted odds")
 
@@ -324,14 +340,14 @@ def uncovered_point(session, main, cover):
 
 def check_error_box(session, win, out_dir):
     step("error box: 'abc' as the target rate, then convert")
-    win.xdotool("key", "shift+Tab")
+    win.key("shift+Tab")
     win.expect_focus("新赔付")
     win.type("abc")
     win.expect_texts({"新赔付": "abc"}, "the target box takes letters")
     before = win.texts()
-    win.xdotool("key", "Tab")
+    win.key("Tab")
     win.expect_focus(CONVERT)
-    win.xdotool("key", "space")
+    win.key("space")
     box = wait_for("an error box window titled like the program",
                    lambda: error_boxes(session, win))
     texts = wait_for("the error box's text over AT-SPI", lambda: dialog_texts(win))
@@ -342,7 +358,7 @@ def check_error_box(session, win, out_dir):
     # active window, and Enter still goes to the box's OK button and closes it.
     x, y = uncovered_point(session, win.xid, box[0])
     win.xdotool("mousemove", "--sync", str(x), str(y), "click", "1")
-    win.type("7", ["Return"])
+    win.type("7", ["Return"], to=box[0], activate=False)
     wait_for("the error box to close (a click on the main window must not take the keyboard "
              "from it)",
              lambda: not error_boxes(session, win) or Pending(f"still open: {box}"))
@@ -382,6 +398,7 @@ def check_minimise_restore(session, win):
     win.xdotool("windowactivate", win.xid)
     wait_for("the window to be shown again", lambda: "Normal" in session.run(
         ["xprop", "-id", win.xid, "WM_STATE"]))
+    session.wait_active(win.xid, "the restored window")
     state = session.run(["xprop", "-id", win.xid, "_NET_WM_STATE"])
     size = geometry(session, win.xid)[2:4]
     if "MAXIMIZED" in state or size != (w, h):
@@ -392,15 +409,17 @@ def check_minimise_restore(session, win):
 
 def check_close(session, win):
     step("close with Alt+F4: exit code 0")
-    close(session, win.process)
+    close(session, win.process, win.xid)
 
 
-def close(session, process):
+def close(session, process, xid):
+    # The window manager closes the active window on Alt+F4: it must be ours.
+    session.wait_active(xid, "the window to close")
     session.run(["xdotool", "key", "alt+F4"])
     try:
-        code = process.wait(timeout=10)
+        code = process.wait(timeout=TIMEOUT)
     except subprocess.TimeoutExpired:
-        raise Failure("the program did not end within 10 s of Alt+F4")
+        raise Failure(f"the program did not end within {TIMEOUT:g} s of Alt+F4")
     if code != 0:
         err = process.stderr.read().decode(errors="replace")
         raise Failure(f"exit code {code} after closing, want 0; stderr: {err}")
@@ -417,7 +436,7 @@ def check_scaled_window(program, out_dir, log_dir):
             raise Failure(f"client area {size[0]}x{size[1]} at {DPI_SCALED} dpi, "
                           f"want {CLIENT_SCALED[0]}x{CLIENT_SCALED[1]}")
         screenshot(session, xid, os.path.join(out_dir, f"e2e-window-{DPI_SCALED}dpi.png"))
-        close(session, process)
+        close(session, process, xid)
 
 
 def main():
@@ -439,6 +458,7 @@ def main():
         win = Window(session, session.launch([args.program], env=env))
         try:
             win.wait_mapped()
+            session.wait_active(win.xid, "the new window")
             win.wait_accessible()
             check_first_showing(session, win)
             check_icon(session, win)

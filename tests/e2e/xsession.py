@@ -37,7 +37,12 @@ class Pending:
         return str(self.seen)
 
 
-def wait_for(what, probe, timeout=10.0, interval=0.05):
+# A fresh machine's first run (cold caches, a loaded CPU) is many times slower than a warm one:
+# every wait is long enough for that, and a passing run never waits longer than it must.
+TIMEOUT = 30.0
+
+
+def wait_for(what, probe, timeout=TIMEOUT, interval=0.05):
     """Polls probe() until it returns something true and returns that. On timeout raises
     Failure naming what was awaited and the last value probe() gave (or raised); a probe
     returns Pending(seen) to say what it found instead."""
@@ -155,7 +160,7 @@ class Session:
         finally:
             os.close(write_end)
         try:
-            return _read_line(read_end, 10, name)
+            return _read_line(read_end, TIMEOUT, name)
         finally:
             os.close(read_end)
 
@@ -184,7 +189,7 @@ class Session:
 
     # -- use -------------------------------------------------------------------------------
 
-    def run(self, argv, check=True, timeout=10):
+    def run(self, argv, check=True, timeout=TIMEOUT):
         """Runs a short command inside the session and returns its standard output."""
         done = subprocess.run(argv, env=self.env, stdin=subprocess.DEVNULL,
                               capture_output=True, timeout=timeout)
@@ -192,6 +197,37 @@ class Session:
             raise Failure(f"{' '.join(argv)} exited with {done.returncode}: "
                           f"{done.stderr.decode(errors='replace').strip()}")
         return done.stdout.decode(errors="replace")
+
+    def active_window(self):
+        """The X window id the window manager names as active (_NET_ACTIVE_WINDOW), or 0."""
+        line = self.run(["xprop", "-root", "_NET_ACTIVE_WINDOW"], check=False)
+        if "#" not in line:
+            return 0
+        try:
+            return int(line.split("#", 1)[1].split(",")[0].strip(), 16)
+        except ValueError:
+            return 0
+
+    def wait_active(self, xid, what="the window", activate=True, grace=5.0):
+        """Waits until the window manager has made `xid` the active window. A new window is
+        focused by openbox on its own; if it is not within `grace` and `activate` is set, it
+        is activated as a click on it would do, and waited for again."""
+        wanted = int(xid, 0) if isinstance(xid, str) else xid
+
+        def active():
+            now = self.active_window()
+            return now == wanted or Pending(f"active window {now:#x}")
+
+        if not activate:
+            return wait_for(f"{what} ({wanted:#x}) to be active", active)
+        try:
+            return wait_for(f"{what} ({wanted:#x}) to be active", active, timeout=grace)
+        except Failure:
+            try:
+                self.run(["xdotool", "windowactivate", "--sync", str(wanted)], check=False)
+            except subprocess.TimeoutExpired:
+                pass  # the wait below says what was seen instead
+            return wait_for(f"{what} ({wanted:#x}) to be active after activating it", active)
 
     def launch(self, argv, env=None):
         """Starts the program under test; the caller waits for it and reads its output."""
