@@ -2,6 +2,8 @@
 // buttons and the error box.
 #include <QAccessible>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include "platform/centring.h"
 #include "platform/errors.h"
 #include "platform/focus_cycle.h"
+#include "platform/last_resort.h"
 #include "widget_test_support.h"
 
 using payout::TForm1;
@@ -26,6 +29,40 @@ QPoint DesktopCentre(QSize desktop, QSize window) {
   const platform::Point at = platform::DesktopCentre({desktop.width(), desktop.height()},
                                                      {window.width(), window.height()});
   return {at.x, at.y};
+}
+
+// What a real message box showed while it was open.
+struct OpenBox {
+  bool seen = false;
+  QString text;
+  Qt::TextFormat format = Qt::AutoText;
+  QString area;  // the scrolling area's text, when the box has one
+  QRect frame, ok, screen;
+};
+
+// Runs `show`, which opens a real message box and returns when it is closed; records the box
+// while it is open and closes it with OK.
+OpenBox InspectOpenBox(const std::function<void()>& show) {
+  OpenBox seen;
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    poll.stop();
+    seen.seen = true;
+    seen.text = box->text();
+    seen.format = box->textFormat();
+    if (auto* area = box->findChild<QPlainTextEdit*>()) seen.area = area->toPlainText();
+    seen.frame = box->frameGeometry();
+    QAbstractButton* ok = box->button(QMessageBox::Ok);
+    seen.ok = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+    seen.screen = box->screen()->availableGeometry();
+    ok->click();
+  });
+  poll.start();
+  show();
+  return seen;
 }
 
 }  // namespace
@@ -51,6 +88,8 @@ class WindowTest : public QObject {
   void errorBox_data();
   void errorBox();
   void captionAtMost255Bytes();
+  void boxesShowPlainText();
+  void hugeErrorTextFitsTheScreen();
   void errorBoxCancelsAHalfDoneClick();
   void commandErrorLeavesBoxesAndFocus();
   void errorEscapingAnEventHandler();
@@ -379,6 +418,39 @@ void WindowTest::captionAtMost255Bytes() {
   QCOMPARE(caption, QString::fromUtf8(title.substr(0, 253)));
   QCOMPARE(platform::qt::ErrorBoxCaption("赔付率工具-ByQuorvel"),
            QStringLiteral("赔付率工具-ByQuorvel"));
+}
+
+void WindowTest::boxesShowPlainText() {
+  // Markup and entities are characters of the message like any other (issue 11).
+  const OpenBox error = InspectOpenBox([] { platform::ShowErrorBox("<b>0.9</b> &lt;"); });
+  QVERIFY(error.seen);
+  QCOMPARE(error.format, Qt::PlainText);
+  QCOMPARE(error.text, QStringLiteral("<b>0.9</b> &lt;."));
+
+  const OpenBox last = InspectOpenBox([] { platform::ShowLastResort("<i>x</i>&amp;"); });
+  QVERIFY(last.seen);
+  QCOMPARE(last.format, Qt::PlainText);
+  QCOMPARE(last.text, QStringLiteral("<i>x</i>&amp;"));
+}
+
+void WindowTest::hugeErrorTextFitsTheScreen() {
+  // 1 MB of Chinese characters, a few lines of them (issue 11).
+  std::string message;
+  while (message.size() < 1'000'000) message += (message.size() % 3000 == 0) ? "\n错" : "误";
+  const OpenBox box = InspectOpenBox([&] { platform::ShowErrorBox(message); });
+  QVERIFY(box.seen);
+  QVERIFY2(box.screen.contains(box.frame), qPrintable(QStringLiteral("box %1x%2 at %3,%4")
+                                                          .arg(box.frame.width())
+                                                          .arg(box.frame.height())
+                                                          .arg(box.frame.x())
+                                                          .arg(box.frame.y())));
+  QVERIFY(box.screen.contains(box.ok));
+  QCOMPARE(box.area, QString::fromStdString(message) + QLatin1Char('.'));
+
+  // A short text stays a plain label.
+  const OpenBox small = InspectOpenBox([] { platform::ShowErrorBox("错误"); });
+  QCOMPARE(small.text, QStringLiteral("错误."));
+  QCOMPARE(small.area, QString());
 }
 
 void WindowTest::errorBoxCancelsAHalfDoneClick() {

@@ -2,9 +2,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QWidget>
+#include <climits>
 
 #include "platform/error_caption.h"
 #include "platform/qt/application.h"
@@ -14,13 +20,32 @@ namespace payout::platform {
 namespace qt {
 namespace {
 
+// Past this many characters a text is never measured: it is taller than any screen.
+constexpr qsizetype kMeasuredLength = 4000;
+
+QRect AvailableScreen(const QWidget* parent) {
+  const QScreen* screen =
+      parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
+}
+
+// Whether `text`, wrapped at `width` as the message box wraps it, is taller than `height`.
+bool TallerThan(const QString& text, const QFont& font, int width, int height) {
+  if (text.size() > kMeasuredLength) return true;
+  const QFontMetrics metrics(font);
+  const QRect area(0, 0, width, INT_MAX / 2);
+  QRect needed = metrics.boundingRect(area, Qt::TextWordWrap, text);
+  // A word wider than the box is broken anywhere.
+  if (needed.width() > width) needed = metrics.boundingRect(area, Qt::TextWrapAnywhere, text);
+  return needed.height() > height;
+}
+
 class MessageBoxDisplay final : public ErrorDisplay {
  public:
   void Show(const QString& caption, const QString& text) override {
-    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok,
-                    QApplication::activeWindow());
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
+    const std::unique_ptr<QMessageBox> box =
+        MakeMessageBox(caption, text, QApplication::activeWindow());
+    box->exec();
   }
 };
 
@@ -49,6 +74,42 @@ std::string ApplicationTitle() {
 }  // namespace
 
 void SetErrorDisplay(ErrorDisplay* display) noexcept { g_display = display; }
+
+std::unique_ptr<QMessageBox> MakeMessageBox(const QString& caption, const QString& text,
+                                            QWidget* parent) {
+  auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, caption, QString(),
+                                           QMessageBox::Ok, parent);
+  box->setWindowModality(Qt::ApplicationModal);
+  box->setTextFormat(Qt::PlainText);
+  box->setDefaultButton(QMessageBox::Ok);
+  // The message box wraps its label at about this width and grows with it.
+  const QRect screen = AvailableScreen(parent);
+  const int width = std::min(screen.width() / 2, 500);
+  const int height = screen.height() / 2;
+  if (!TallerThan(text, box->font(), width, height)) {
+    box->setText(text);
+    return box;
+  }
+  auto* area = new QPlainTextEdit(box.get());
+  area->setReadOnly(true);
+  area->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  area->setPlainText(text);
+  area->setFixedSize(width, height);
+  // The area takes the label's place beside the icon; the label is told apart by its text.
+  box->setText(QStringLiteral(" "));
+  for (QLabel* label : box->findChildren<QLabel*>()) {
+    if (label->text() != QLatin1String(" ") || !box->layout()) continue;
+    if (QLayoutItem* replaced = box->layout()->replaceWidget(label, area)) {
+      delete replaced;
+      label->hide();
+      return box;
+    }
+  }
+  // No label where we expected one: the text whole in the box, however tall.
+  delete area;
+  box->setText(text);
+  return box;
+}
 
 QString ErrorBoxCaption(const std::string& title) {
   return QString::fromStdString(platform::ErrorBoxCaption(title));

@@ -1,7 +1,9 @@
 // The error display on Qt: a modal message box, or a recorder that tests put in its place.
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
+#include <memory>
 #include <string>
 
 #include "platform/application.h"
@@ -18,6 +20,12 @@ class ErrorDisplay {
 
 // The display ShowErrorBox uses; nullptr puts the real message box back. Not owned.
 void SetErrorDisplay(ErrorDisplay* display) noexcept;
+
+// The box the real display shows: the error icon, one OK button, and `text` exactly as it is,
+// never read as markup. A text too tall for the screen goes into a read-only scrolling area in
+// place of the label, so that the box stays on the screen, OK in reach and the text whole.
+std::unique_ptr<QMessageBox> MakeMessageBox(const QString& caption, const QString& text,
+                                            QWidget* parent);
 
 // The caption of an error box (see platform/error_caption.h).
 QString ErrorBoxCaption(const std::string& title);
