@@ -7,6 +7,7 @@
 #include <QPalette>
 #include <QScreen>
 #include <QWindow>
+#include <limits>
 
 #include "platform/centring.h"
 #include "platform/colors.h"
@@ -36,10 +37,18 @@ Label::Label(QWidget* parent) : QLabel(parent) {
 
 void Label::SetFocus() { throw EInvalidOperation(); }
 
-Edit::Edit(QWidget* parent) : QLineEdit(parent) { setFocusPolicy(Qt::StrongFocus); }
+Edit::Edit(QWidget* parent) : QLineEdit(parent) {
+  setFocusPolicy(Qt::StrongFocus);
+  // The box has no length limit of its own; QLineEdit's default would cut at 32767.
+  setMaxLength(std::numeric_limits<int>::max());
+}
 
 void Edit::SetText(std::string_view text) {
   setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  // A box whose text is set shows it from its first character; QLineEdit leaves the caret at
+  // the end, which scrolls a long text out on the left, and a disabled box cannot be scrolled
+  // back.
+  setCursorPosition(0);
 }
 
 void Edit::keyPressEvent(QKeyEvent* event) {
@@ -231,7 +240,7 @@ platform::Label& Form::AddLabel(const ControlSpec& spec) {
 
 platform::Edit& Form::AddEdit(const ControlSpec& spec) {
   auto* edit = new Edit(this);
-  edit->setText(FromUtf8(spec.text));
+  edit->SetText(spec.text ? spec.text : "");
   Configure(*edit, spec);
   return *edit;
 }
