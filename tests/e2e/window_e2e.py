@@ -7,7 +7,8 @@
 Runs one user's road through the window: the first showing (centred, title, focus), the
 keyboard road of the odds boxes, keys the odds filter drops, compute and convert by mouse and
 keyboard, an error box and its end, the screenshots, and closing the window with exit code 0;
-then the first showing once more on a desktop of 144 dpi, in an X session of its own.
+then the first showing once more on a desktop of 144 dpi, in an X session of its own, and
+there the ends of a session: SIGTERM and SIGHUP (exit code 0) and a lost X connection (1).
 Each step waits for its condition with a timeout and says what it expected when it fails.
 """
 
@@ -437,6 +438,35 @@ def check_scaled_window(program, out_dir, log_dir):
                           f"want {CLIENT_SCALED[0]}x{CLIENT_SCALED[1]}")
         screenshot(session, xid, os.path.join(out_dir, f"e2e-window-{DPI_SCALED}dpi.png"))
         close(session, process, xid)
+        check_session_end(session, program)
+
+
+def wait_exit(process, what):
+    try:
+        code = process.wait(timeout=TIMEOUT)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"the program did not end within {TIMEOUT:g} s of {what}")
+    return code, process.stderr.read().decode(errors="replace")
+
+
+def check_session_end(session, program):
+    env = dict(session.env, QT_QPA_PLATFORM="xcb")
+    for sig in (signal.SIGTERM, signal.SIGHUP):
+        step(f"{sig.name} ends the program as a log-off does: exit code 0")
+        process = session.launch([program], env=env)
+        wait_mapped(session, process)
+        process.send_signal(sig)
+        code, err = wait_exit(process, sig.name)
+        if code != 0:
+            raise Failure(f"exit code {code} after {sig.name}, want 0; stderr: {err}")
+    step("the X connection lost: exit code 1 with the reason")
+    process = session.launch([program], env=env)
+    xid = wait_mapped(session, process)
+    session.run(["xdotool", "windowkill", xid])
+    code, err = wait_exit(process, "losing its X connection")
+    if code != 1 or "X11 connection" not in err:
+        raise Failure(f"exit code {code} after losing the X connection, want 1 and a message; "
+                      f"stderr: {err}")
 
 
 def main():

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
+#include <csignal>
 #include <stdexcept>
 
 #include "calc/errors.h"
@@ -97,6 +98,8 @@ class WindowTest : public QObject {
   void errorEscapingAnEventHandler();
   void minimiseAndRestoreKeepTextsAndFocus();
   void closingEndsTheLoopWithZero();
+  void sessionEndSignalsEndTheLoopWithZero_data();
+  void sessionEndSignalsEndTheLoopWithZero();
   void settingsChangeRereadsTheSeparator();
 };
 
@@ -593,6 +596,38 @@ void WindowTest::closingEndsTheLoopWithZero() {
   QTimer::singleShot(0, &Widget(form), [&] { Widget(form).close(); });
   QCOMPARE(platform::qt::Application::Instance()->Run(Widget(form)), 0);
   QVERIFY(!Widget(form).isVisible());
+}
+
+void WindowTest::sessionEndSignalsEndTheLoopWithZero_data() {
+  QTest::addColumn<int>("signal");
+  QTest::addColumn<bool>("errorBoxOpen");
+  QTest::newRow("SIGTERM") << SIGTERM << false;
+  QTest::newRow("SIGHUP") << SIGHUP << false;
+  QTest::newRow("SIGTERM with an error box open") << SIGTERM << true;
+}
+
+void WindowTest::sessionEndSignalsEndTheLoopWithZero() {
+  QFETCH(int, signal);
+  QFETCH(bool, errorBoxOpen);
+  TForm1 form;
+  bool box_asked = false;
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!Widget(form).isVisible()) return;
+    if (errorBoxOpen && !box_asked) {
+      // The real box, with its own loop: the signal must end that one too.
+      box_asked = true;
+      QTimer::singleShot(0, [] { platform::ShowErrorBox("x"); });
+    }
+    if (errorBoxOpen && !QApplication::activeModalWidget()) return;
+    poll.stop();
+    std::raise(signal);
+  });
+  poll.start();
+  QCOMPARE(platform::qt::Application::Instance()->Run(Widget(form)), 0);
+  QVERIFY(!Widget(form).isVisible());
+  QCOMPARE(QApplication::activeModalWidget(), nullptr);
 }
 
 void WindowTest::settingsChangeRereadsTheSeparator() {

@@ -17,6 +17,7 @@
 #include "platform/last_resort.h"
 #include "platform/qt/display_check.h"
 #include "platform/qt/error_box.h"
+#include "platform/qt/session_end.h"
 
 namespace payout::platform {
 namespace qt {
@@ -114,6 +115,7 @@ void Application::SetTitle(std::string title) {
 }
 
 int Application::Run(QWidget& main_form) {
+  const SessionEndSignals session_end;
   main_form.show();
   exec();
   return 0;

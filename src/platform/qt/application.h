@@ -25,7 +25,8 @@ class Application final : public QApplication {
   void SetTitle(std::string title);
   const std::string& Title() const noexcept { return title_; }
 
-  // Shows `main_form` and runs the message loop until it is closed. Returns 0.
+  // Shows `main_form` and runs the message loop until it is closed, or until SIGTERM or SIGHUP
+  // end the session. Returns 0.
   int Run(QWidget& main_form);
 
   // No exception unwinds through Qt: one that escapes the handling of an event is shown here
