@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "calc/number_format.h"
 #include "platform/colors.h"
 #include "rules/box_set.h"
 #include "rules/commands.h"
@@ -83,7 +84,15 @@ class ControlFocus final : public FocusTarget {
 
 void FilterBoxKey(std::uint8_t& key, const platform::Edit& box, platform::Control& enter_target) {
   ControlFocus target(enter_target);
-  FilterOddsKey(key, box.Text(), target);
+  FilterOddsKey(key, box.Text(), target, CurrentNumberFormat());
+}
+
+// The layout stores its number with the point; it is shown with the separator the commands
+// read, or the initial target would be refused where the separator is the comma.
+std::string WithSeparator(std::string text, NumberFormat format) {
+  for (char& c : text)
+    if (c == '.') c = format.decimal_separator;
+  return text;
 }
 
 }  // namespace
@@ -97,7 +106,10 @@ TForm1::TForm1() : window_(platform::CreateForm(kForm)) {
   Edit3 = &window_->AddEdit(kEdit3);
   Edit4 = &window_->AddEdit(kEdit4);
   Button1 = &window_->AddButton(kButton1);
-  Edit5 = &window_->AddEdit(kEdit5);
+  const std::string target_rate = WithSeparator(kEdit5.text, CurrentNumberFormat());
+  ControlSpec edit5 = kEdit5;
+  edit5.text = target_rate.c_str();
+  Edit5 = &window_->AddEdit(edit5);
   Button2 = &window_->AddButton(kButton2);
   Edit6 = &window_->AddEdit(kEdit6);
   Edit7 = &window_->AddEdit(kEdit7);

@@ -47,7 +47,8 @@ class TForm1 final : public platform::MainForm {
   void Button1Click(platform::Control* sender);
   // The odds of Edit1..Edit3 at the target rate of Edit5 into Edit6..Edit8.
   void Button2Click(platform::Control* sender);
-  // The odds boxes take digits, one point, Backspace and Enter; Enter walks on towards Button1.
+  // The odds boxes take digits, one decimal separator, Backspace and Enter; Enter walks on
+  // towards Button1.
   void Edit1KeyPress(platform::Control* sender, std::uint8_t& key);
   void Edit2KeyPress(platform::Control* sender, std::uint8_t& key);
   void Edit3KeyPress(platform::Control* sender, std::uint8_t& key);

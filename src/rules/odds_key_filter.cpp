@@ -3,16 +3,19 @@
 namespace payout {
 namespace {
 
-bool IsAllowed(std::uint8_t key) noexcept {
-  return key == kKeyBackspace || key == kKeyEnter || key == '.' || (key >= '0' && key <= '9');
+bool IsAllowed(std::uint8_t key, std::uint8_t separator) noexcept {
+  return key == kKeyBackspace || key == kKeyEnter || key == separator || (key >= '0' && key <= '9');
 }
 
 }  // namespace
 
-void FilterOddsKey(std::uint8_t& key, std::string_view box_text, FocusTarget& enter_target) {
-  if (!IsAllowed(key)) key = kKeyNone;
-  if (key == '.' && box_text.find('.') != std::string_view::npos) key = kKeyNone;
-  if (key == '.' && box_text.empty()) key = kKeyNone;
+void FilterOddsKey(std::uint8_t& key, std::string_view box_text, FocusTarget& enter_target,
+                   NumberFormat format) {
+  const auto separator = static_cast<std::uint8_t>(format.decimal_separator);
+  if (!IsAllowed(key, separator)) key = kKeyNone;
+  if (key == separator && box_text.find(format.decimal_separator) != std::string_view::npos)
+    key = kKeyNone;
+  if (key == separator && box_text.empty()) key = kKeyNone;
   if (key == kKeyEnter) enter_target.TakeFocus();
 }
 

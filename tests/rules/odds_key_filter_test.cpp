@@ -14,11 +14,15 @@ class CountingTarget final : public FocusTarget {
   int focus_moves = 0;
 };
 
+constexpr NumberFormat kPoint{'.'};
+constexpr NumberFormat kComma{','};
+
 struct KeyCase {
   const char* name;
   std::string text;  // the box's whole text before the key
   std::uint8_t key;
   std::uint8_t expected;
+  NumberFormat format = kPoint;
 };
 
 // The caret and the selection never take part: only the whole text counts.
@@ -54,23 +58,36 @@ TEST(FilterOddsKey, DecidesEachKeyAgainstTheWholeText) {
       {"first byte of a UTF-8 character", "1", 0xE4, 0},
       {"code 255", "1", 255, 0},
       {"already dropped", "1", 0, 0},
+      // Where the separator is the comma, it takes the point's place (issue 11).
+      {"comma: into an empty box", "", ',', 0, kComma},
+      {"comma: after a digit", "1", ',', ',', kComma},
+      {"comma: into a text with a comma", "1,5", ',', 0, kComma},
+      {"comma: into a text that starts with one", ",5", ',', 0, kComma},
+      {"comma: point after a digit", "1", '.', 0, kComma},
+      {"comma: point into an empty box", "", '.', 0, kComma},
+      {"comma: a point in the text is no separator", "1.5", ',', ',', kComma},
+      {"comma: digit", "1,", '7', '7', kComma},
+      {"comma: Backspace", "1,5", 8, 8, kComma},
+      {"comma: letter", "1", 'a', 0, kComma},
   };
   for (const KeyCase& c : cases) {
     CountingTarget target;
     std::uint8_t key = c.key;
-    FilterOddsKey(key, c.text, target);
+    FilterOddsKey(key, c.text, target, c.format);
     EXPECT_EQ(key, c.expected) << c.name;
     EXPECT_EQ(target.focus_moves, 0) << c.name;
   }
 }
 
 TEST(FilterOddsKey, EnterMovesTheFocusAndStays13) {
-  for (const std::string text : {"", "2.1", "abc"}) {
-    CountingTarget target;
-    std::uint8_t key = kKeyEnter;
-    FilterOddsKey(key, text, target);
-    EXPECT_EQ(key, kKeyEnter) << text;
-    EXPECT_EQ(target.focus_moves, 1) << text;
+  for (const NumberFormat format : {kPoint, kComma}) {
+    for (const std::string text : {"", "2.1", "2,1", "abc"}) {
+      CountingTarget target;
+      std::uint8_t key = kKeyEnter;
+      FilterOddsKey(key, text, target, format);
+      EXPECT_EQ(key, kKeyEnter) << text;
+      EXPECT_EQ(target.focus_moves, 1) << text;
+    }
   }
 }
 

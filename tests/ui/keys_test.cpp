@@ -34,6 +34,7 @@ class KeysTest : public QObject {
   void enterOnButton_data();
   void enterOnButton();
   void keyboardRoad();
+  void commaSeparatorRoad();
   void refusedFocusMoveIsShown();
 };
 
@@ -309,6 +310,31 @@ void KeysTest::keyboardRoad() {
   QCOMPARE(Widget(form->Edit2)->text(), QStringLiteral("3.3"));
   QCOMPARE(Widget(form->Edit3)->text(), QStringLiteral("3.6"));
   QCOMPARE(Widget(form->Edit4)->text(), QStringLiteral("0.9461"));
+}
+
+// Where the decimal separator is the comma, the odds are typed and the target shown with it, and
+// the point, which the conversion would refuse, is dropped (issue 11).
+void KeysTest::commaSeparatorRoad() {
+  struct Restore {
+    ~Restore() { payout::SetNumberFormat(payout::NumberFormat{'.'}); }
+  } restore;
+  payout::SetNumberFormat(payout::NumberFormat{','});
+  const auto form = ShowForm();
+  QCOMPARE(Widget(form->Edit5)->text(), QStringLiteral("0,895"));
+  QCOMPARE(QApplication::focusWidget(), Widget(form->Edit1));
+  for (const char* odds : {"2.,1", "3,2", "3,4"}) {
+    for (const char* c = odds; *c; ++c) PressKey(Qt::Key(*c));
+    PressKey(Qt::Key_Return);
+  }
+  PressKey(Qt::Key_Return);
+  QCOMPARE(Widget(form->Edit1)->text(), QStringLiteral("2,1"));
+  QCOMPARE(Widget(form->Edit2)->text(), QStringLiteral("3,2"));
+  QCOMPARE(Widget(form->Edit3)->text(), QStringLiteral("3,4"));
+  QCOMPARE(Widget(form->Edit4)->text(), QStringLiteral("0,9235"));
+  QTest::mouseClick(Widget(form->Button2), Qt::LeftButton);
+  QCOMPARE(Widget(form->Edit6)->text(), QStringLiteral("2,035"));
+  QCOMPARE(Widget(form->Edit7)->text(), QStringLiteral("3,101"));
+  QCOMPARE(Widget(form->Edit8)->text(), QStringLiteral("3,295"));
 }
 
 // The focus move of Enter is refused for a target that cannot take the focus; nothing in the
