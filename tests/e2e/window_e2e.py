@@ -312,6 +312,23 @@ def check_compute_and_convert(session, win):
                      "the converted odds")
 
 
+def check_long_result(session, win):
+    step("a result wider than its box shows from its first character: 1.02 / 26 / 151")
+    win.click(win.box("胜赔"))
+    win.type(Focus("胜赔"), ["End", "shift+Home"], "1.02", ["Tab"], Focus("平赔"), "26",
+             ["Tab"], Focus("负赔"), "151")
+    win.click(win.button(COMPUTE))
+    win.expect_texts({"赔付率": "0.9752"}, "the payout rate")
+    win.click(win.button(CONVERT))
+    win.expect_texts({"转换后负赔": "138.582"}, "the converted loss odds")
+    win.expect_focus(CONVERT)
+    # The caret of a box is where its visible part starts from when the text is set.
+    for name in ("赔付率", "转换后胜赔", "转换后平赔", "转换后负赔"):
+        caret = win.box(name).queryText().caretOffset
+        if caret != 0:
+            raise Failure(f"caret of {name!r} at {caret} after the command, want 0")
+
+
 def error_boxes(session, win):
     """The program's windows other than the main one, with the title."""
     found = session.run(["xdotool", "search", "--onlyvisible", "--name", f"^{TITLE}$"],
@@ -495,6 +512,7 @@ def main():
             check_keyboard_road(session, win, args.payoutcalc)
             check_dropped_keys(session, win)
             check_compute_and_convert(session, win)
+            check_long_result(session, win)
             screenshot(session, win.xid, os.path.join(args.out, "e2e-window.png"))
             check_error_box(session, win, args.out)
             check_minimise_restore(session, win)
