@@ -150,6 +150,26 @@ class Session:
         wait_for("openbox to manage the screen",
                  lambda: "window id" in self.run(["xprop", "-root",
                                                   "_NET_SUPPORTING_WM_CHECK"]))
+        self._settle_key_grabs()
+
+    def _settle_key_grabs(self):
+        """The first XTEST key of a fresh server makes the XTEST keyboard the core keyboard's
+        source; openbox answers the keyboard change by dropping and taking again its key grabs,
+        and a key that falls in between (Alt+F4, say) reaches the focused client instead of
+        the window manager. So one harmless key first, then a round trip through openbox's
+        event queue behind it: once openbox has switched desktops back and forth, it has
+        handled the keyboard change before that."""
+        self.run(["xdotool", "key", "shift"])
+
+        def switched_to(desktop):
+            # Asked again until seen: openbox may still be starting and drop the first ask.
+            self.run(["xdotool", "set_desktop", desktop])
+            now = self.run(["xprop", "-root", "_NET_CURRENT_DESKTOP"]).strip()
+            return now.endswith("= " + desktop) or Pending(now)
+
+        for desktop in ("1", "0"):
+            wait_for(f"openbox to switch to desktop {desktop}", lambda: switched_to(desktop),
+                     interval=0.1)
 
     def _spawn_and_read(self, name, argv_for):
         """Starts a program that reports its address on a file descriptor it is given;
