@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <climits>
 
 #include "platform/error_caption.h"
@@ -20,7 +21,7 @@ namespace payout::platform {
 namespace qt {
 namespace {
 
-// Past this many characters a text is never measured: it is taller than any screen.
+// Past this many characters a text is not measured: no screen shows it whole in a label.
 constexpr qsizetype kMeasuredLength = 4000;
 
 QRect AvailableScreen(const QWidget* parent) {
