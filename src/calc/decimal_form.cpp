@@ -1,20 +1,14 @@
 #include "calc/decimal_form.h"
 
-#include <cstring>
-
+#include "calc/extended.h"
 #include "calc/float_env.h"
 #include "calc/pow10.h"
 
 namespace payout {
 namespace {
 
-// The unbiased binary exponent of a normal extended value.
-int BinaryExponent(Working value) noexcept {
-  unsigned char bytes[sizeof(Working)];
-  std::memcpy(bytes, &value, sizeof bytes);
-  const int biased = ((bytes[9] & 0x7F) << 8) | bytes[8];
-  return biased - 16383;
-}
+// GCC and Clang on x86-64 have it; __extension__ keeps -Wpedantic quiet.
+__extension__ typedef unsigned __int128 Uint128;
 
 // An integral value from 0 to 2^63 - 1 as an integer. The unit converts it exactly in any rounding
 // mode; a C++ conversion would switch the control word to truncation and back, which costs more
@@ -28,11 +22,38 @@ std::uint64_t IntegerOf(Working integral) noexcept {
 // floor(a / 65536) for negative a as well.
 int FloorDiv65536(int a) noexcept { return a >= 0 ? a / 65536 : -((-a + 65535) / 65536); }
 
+int EstimateExponent(int e) noexcept { return FloorDiv65536(e * 19728) + 1; }
+
+// q * 2^-s rounded to an integer, to nearest, ties to even; s from 1 to 127.
+Uint128 RoundShift(Uint128 q, int s) noexcept {
+  const Uint128 kept = q >> s;
+  const Uint128 rest = q & ((static_cast<Uint128>(1) << s) - 1);
+  const Uint128 half = static_cast<Uint128>(1) << (s - 1);
+  return kept + (rest > half || (rest == half && (kept & 1) != 0));
+}
+
+// Below 10^18 the form has its 18 digits; below 10^17 it gets a zero more.
+DecimalForm Normalise(std::uint64_t digits, int exponent) noexcept {
+  while (digits >= kFormLimit) {
+    // x / 10 rounded to 64 bits and then to an integer, as the unit does, is x / 10 rounded
+    // once to an integer: below 2^61 the quotient keeps at least three fraction bits, and no
+    // tenth but one half lies within 2^-4 of one half.
+    const std::uint64_t q = digits / 10;
+    const std::uint64_t r = digits % 10;
+    digits = q + (r > 5 || (r == 5 && (q & 1) != 0));
+    ++exponent;
+  }
+  while (digits != 0 && digits < kFormLimit / 10) {
+    digits *= 10;
+    --exponent;
+  }
+  return {digits, exponent};
+}
+
 }  // namespace
 
-DecimalForm ToDecimalForm(Working magnitude) noexcept {
-  const int e = BinaryExponent(magnitude);
-  int exponent = FloorDiv65536(e * 19728) + 1;
+DecimalForm ToDecimalFormOnUnit(Working magnitude) noexcept {
+  int exponent = EstimateExponent(Extended(magnitude).Exponent());
   Working scaled = x87::RoundToInteger(ScaleByPowerOfTen(magnitude, kFormDigits - exponent));
   // Once is enough for magnitudes within 10^±200; the loop keeps the form sound beyond them,
   // where the exponent estimate can be one off.
@@ -40,12 +61,27 @@ DecimalForm ToDecimalForm(Working magnitude) noexcept {
     scaled = x87::RoundToInteger(scaled / 10.0L);
     ++exponent;
   }
-  DecimalForm form{IntegerOf(scaled), exponent};
-  while (form.digits != 0 && form.digits < kFormLimit / 10) {
-    form.digits *= 10;
-    --form.exponent;
-  }
-  return form;
+  return Normalise(IntegerOf(scaled), exponent);
+}
+
+// Where 10^(18 - E) is an integer of 64 bits, the unit's steps are done in integers: the product
+// of the significand and the power rounded to 64 significant bits (the multiplication), that
+// rounded to an integer (frndint), both to nearest, ties to even. The scaled magnitude lies
+// between 10^17 and 2 * 10^18, so an integer of 64 bits holds it.
+DecimalForm ToDecimalForm(Working magnitude) noexcept {
+  const Extended x(magnitude);
+  const int e = x.Exponent();
+  const int exponent = EstimateExponent(e);
+  const int n = kFormDigits - exponent;
+  if (n < 0 || n > 19) return ToDecimalFormOnUnit(magnitude);
+  const Uint128 product = static_cast<Uint128>(x.Significand()) * kPow10Integer[n];
+  // product * 2^(e - 63) is the exact scaled magnitude.
+  const auto high = static_cast<std::uint64_t>(product >> 64);
+  const int drop = high == 0 ? 0 : 64 - __builtin_clzll(high);  // bits past the 64 kept
+  const Uint128 kept = drop == 0 ? product : RoundShift(product, drop);
+  const int lsb = drop + e - (Extended::kSignificandBits - 1);  // kept * 2^lsb
+  const Uint128 integer = lsb >= 0 ? kept << lsb : RoundShift(kept, -lsb);
+  return Normalise(static_cast<std::uint64_t>(integer), exponent);
 }
 
 }  // namespace payout

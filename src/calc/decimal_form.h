@@ -21,6 +21,9 @@ inline constexpr std::uint64_t kFormLimit = 1'000'000'000'000'000'000ULL;  // 10
 // exponent; magnitude * 10^(18 - E) by the scaling rule, rounded to an integer (ties to even);
 // an integer of 10^18 or more is divided by ten, rounded again and E raised by one.
 //   0.123450003564357757568359375 -> {123450003564357758, 0}.
+// Within 10^-2..10^18 by integer arithmetic on the significand, elsewhere on the unit; the same
+// form either way, which ToDecimalFormOnUnit, the unit's steps throughout, lets tests check.
 DecimalForm ToDecimalForm(Working magnitude) noexcept;
+DecimalForm ToDecimalFormOnUnit(Working magnitude) noexcept;
 
 }  // namespace payout

@@ -1,7 +1,8 @@
-#include <cstring>
+#include <algorithm>
 #include <utility>
 
 #include "calc/decimal_form.h"
+#include "calc/extended.h"
 #include "calc/number_text.h"
 #include "calc/pow10.h"
 
@@ -28,25 +29,13 @@ std::uint64_t DivideByPowerOfTen(std::uint64_t x, int k) noexcept {
 enum class Kind { kZero, kFinite, kInfinite, kNotANumber };
 
 // Classifies by the encoding itself: x87 unnormals and pseudo-values are no numbers.
-Kind Classify(Working value) noexcept {
-  unsigned char bytes[sizeof(Working)];
-  std::memcpy(bytes, &value, sizeof bytes);
-  std::uint64_t significand;
-  std::memcpy(&significand, bytes, sizeof significand);
-  const int biased = ((bytes[9] & 0x7F) << 8) | bytes[8];
-  const bool integer_bit = (significand >> 63) != 0;
-  if (biased == 0) return Kind::kZero;  // zero and the denormals alike
-  if (!integer_bit) return Kind::kNotANumber;
-  if (biased == 0x7FFF) {
-    return (significand << 1) == 0 ? Kind::kInfinite : Kind::kNotANumber;
+Kind Classify(const Extended& x) noexcept {
+  if (x.BiasedExponent() == 0) return Kind::kZero;  // zero and the denormals alike
+  if (!x.HasIntegerBit()) return Kind::kNotANumber;
+  if (x.BiasedExponent() == Extended::kMaxBiasedExponent) {
+    return (x.Significand() << 1) == 0 ? Kind::kInfinite : Kind::kNotANumber;
   }
   return Kind::kFinite;
-}
-
-bool IsNegative(Working value) noexcept {
-  unsigned char bytes[sizeof(Working)];
-  std::memcpy(bytes, &value, sizeof bytes);
-  return (bytes[9] & 0x80) != 0;
 }
 
 // Significant digits left after rounding the 18-digit form to `keep` digits, half away from
@@ -119,8 +108,9 @@ void AppendGeneral(std::string& out, bool negative, DecimalForm form, char separ
 void AppendFixed(std::string& out, Working value, FixedPattern pattern, NumberFormat format) {
   const int decimals = pattern.Decimals();
   const char separator = format.decimal_separator;
-  const bool negative = IsNegative(value);
-  switch (Classify(value)) {
+  const Extended bits(value);
+  const bool negative = bits.Negative();
+  switch (Classify(bits)) {
     case Kind::kZero:
       AppendZeroText(out, decimals, separator);
       return;
@@ -145,24 +135,25 @@ void AppendFixed(std::string& out, Working value, FixedPattern pattern, NumberFo
     return;
   }
 
-  if (negative) out += '-';
+  // Written in one buffer and appended once: at most a sign, 18 integer digits, the separator
+  // and the decimals.
+  char text[2 + kFormDigits + FixedPattern::kMaxDecimals];
+  char* p = text;
+  if (negative) *p++ = '-';
   int used = 0;  // digits of d.text written so far
   if (d.exponent >= 1) {
     used = d.exponent < d.count ? d.exponent : d.count;
-    out.append(d.text, static_cast<std::size_t>(used));
-    out.append(static_cast<std::size_t>(d.exponent - used), '0');
+    p = std::copy_n(d.text, used, p);
+    p = std::fill_n(p, d.exponent - used, '0');
   } else {
-    out += '0';
+    *p++ = '0';
   }
-  out += separator;
-  int written = 0;
-  if (d.exponent < 0) {
-    out.append(static_cast<std::size_t>(-d.exponent), '0');
-    written = -d.exponent;
-  }
-  out.append(d.text + used, static_cast<std::size_t>(d.count - used));
-  written += d.count - used;
-  out.append(static_cast<std::size_t>(decimals - written), '0');
+  *p++ = separator;
+  char* const first_decimal = p;
+  if (d.exponent < 0) p = std::fill_n(p, -d.exponent, '0');
+  p = std::copy_n(d.text + used, d.count - used, p);
+  p = std::fill_n(p, decimals - static_cast<int>(p - first_decimal), '0');
+  out.append(text, static_cast<std::size_t>(p - text));
 }
 
 std::string FormatFixed(Working value, FixedPattern pattern, NumberFormat format) {
