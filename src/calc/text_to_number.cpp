@@ -21,37 +21,47 @@ constexpr int kExactExponent = 19;
 // 19 significant digits the digit loop is exact, so the integer is the loop's value.
 struct DigitSum {
   std::uint64_t exact = 0;
-  int taken = 0;  // significant digits in `exact`
+  int taken = 0;               // significant digits in `exact`
+  const char* rest = nullptr;  // the first significant digit past the 19th, if any
 };
 
-// Adds the digits of `part` to `sum` while it holds fewer than 19 significant digits; returns
-// the digits that did not fit, from the first of them on.
-std::string_view TakeDigits(std::string_view part, DigitSum& sum) noexcept {
-  for (std::size_t i = 0; i < part.size(); ++i) {
-    const auto digit = static_cast<unsigned>(part[i] - '0');
+// Adds the digits from `p` on to `sum`, up to `end` or the first byte that is no digit, which
+// it returns. Digits past the 19th significant one are left out and marked by sum.rest.
+const char* TakeDigits(const char* p, const char* end, DigitSum& sum) noexcept {
+  for (; p != end; ++p) {
+    const auto digit = static_cast<unsigned>(*p - '0');
+    if (digit >= 10) break;
     if (sum.taken == 0 && digit == 0) continue;
-    if (sum.taken == kExactDigits) return part.substr(i);
+    if (sum.taken == kExactDigits) {
+      if (sum.rest == nullptr) sum.rest = p;
+      continue;
+    }
     sum.exact = sum.exact * 10 + digit;
     ++sum.taken;
   }
-  return {};
+  return p;
 }
 
-// The common shape of a box text, read without the general scanner: digits with at most one
-// separator, nothing else, at most 19 significant digits and 19 decimals. False sends the text
-// to the general path, which gives the same value for it.
+const char* End(std::string_view part) noexcept { return part.data() + part.size(); }
+
+// The common shape of a box text, read in one pass without the general scanner: digits with at
+// most one separator, nothing else, at most 19 significant digits and 19 decimals. False sends
+// the text to the general path, which gives the same value for it.
 bool PlainValue(std::string_view text, char separator, Working& out) noexcept {
-  std::size_t point = text.size();
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (static_cast<unsigned>(text[i] - '0') < 10) continue;
-    if (text[i] != separator || point != text.size()) return false;
-    point = i;
-  }
-  const std::size_t decimals = point == text.size() ? 0 : text.size() - point - 1;
-  if (text.size() - (point != text.size()) == 0 || decimals > kExactExponent) return false;
+  const char* const end = End(text);
   DigitSum sum;
-  if (!TakeDigits(text.substr(0, point), sum).empty()) return false;
-  if (decimals != 0 && !TakeDigits(text.substr(point + 1), sum).empty()) return false;
+  const char* p = TakeDigits(text.data(), end, sum);
+  std::size_t decimals = 0;
+  if (p != end) {
+    if (*p != separator) return false;
+    const char* const fraction = p + 1;
+    if (TakeDigits(fraction, end, sum) != end) return false;
+    decimals = static_cast<std::size_t>(end - fraction);
+    if (text.size() == 1) return false;  // a lone separator
+  } else if (text.empty()) {
+    return false;
+  }
+  if (sum.rest != nullptr || decimals > kExactExponent) return false;
   ScaleInIntegers(sum.exact, -static_cast<int>(decimals), false, out);
   return true;
 }
@@ -80,12 +90,21 @@ Working DigitValue(unsigned digit) noexcept {
 // inf - inf), so the values say what the flags would: no flag needs clearing or reading.
 bool UnitValue(const ScannedNumber& number, Working& out) noexcept {
   DigitSum sum;
-  const std::string_view rest_integer = TakeDigits(number.integer_digits, sum);
-  const std::string_view rest_fraction =
-      rest_integer.empty() ? TakeDigits(number.fraction_digits, sum) : number.fraction_digits;
+  TakeDigits(number.integer_digits.data(), End(number.integer_digits), sum);
+  TakeDigits(number.fraction_digits.data(), End(number.fraction_digits), sum);
+  std::string_view rest_integer, rest_fraction;
+  if (sum.rest != nullptr) {
+    const char* const integer_end = End(number.integer_digits);
+    if (sum.rest >= number.integer_digits.data() && sum.rest < integer_end) {
+      rest_integer = std::string_view(sum.rest, static_cast<std::size_t>(integer_end - sum.rest));
+      rest_fraction = number.fraction_digits;
+    } else {
+      rest_fraction = std::string_view(
+          sum.rest, static_cast<std::size_t>(End(number.fraction_digits) - sum.rest));
+    }
+  }
   const std::int64_t n = number.exponent - static_cast<std::int64_t>(number.fraction_digits.size());
-  if (rest_integer.empty() && rest_fraction.empty() && n >= -kExactExponent &&
-      n <= kExactExponent) {
+  if (sum.rest == nullptr && n >= -kExactExponent && n <= kExactExponent) {
     ScaleInIntegers(sum.exact, static_cast<int>(n), number.negative, out);
     return true;
   }
