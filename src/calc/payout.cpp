@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "calc/extended.h"
 #include "calc/float_env.h"
 #include "calc/payout_steps.h"
 
@@ -55,21 +56,17 @@ void StartSteps(Odds& a, Odds& b, Odds& c) noexcept {
 }
 
 bool NarrowQuietly(Working x, Odds& out) noexcept {
-  unsigned char bytes[sizeof(Working)];
-  std::memcpy(bytes, &x, sizeof bytes);
-  std::uint64_t significand;
-  std::uint16_t sign_exponent;
-  std::memcpy(&significand, bytes, 8);
-  std::memcpy(&sign_exponent, bytes + 8, 2);
-  const std::uint32_t sign = (sign_exponent & 0x8000) != 0 ? 0x80000000U : 0;
-  const int biased = sign_exponent & 0x7FFF;
+  const Extended bits_of_x(x);
+  const std::uint64_t significand = bits_of_x.Significand();
+  const std::uint32_t sign = bits_of_x.Negative() ? 0x80000000U : 0;
+  const int biased = bits_of_x.BiasedExponent();
   std::uint32_t bits;
   if (biased == 0 && significand == 0) {
     bits = sign;
-  } else if (biased == 0 || (significand >> 63) == 0 || biased >= 16383 + 127) {
+  } else if (biased == 0 || !bits_of_x.HasIntegerBit() || bits_of_x.Exponent() >= 127) {
     return false;  // denormals, unnormals, 2^127 and above, infinities, NaNs
   } else {
-    const int e = biased - 16383;  // x = significand * 2^(e - 63)
+    const int e = bits_of_x.Exponent();  // x = significand * 2^(e - 63)
     // Bits of the significand that go: 40 for a normal Odds value; more below 2^-126, where
     // the value is counted in units of 2^-149.
     const int drop = e >= -126 ? 40 : -(e + 86);
