@@ -1,6 +1,6 @@
 // FormatFixed over any 80-bit pattern, with both patterns and both separators: a text of the
 // fixed form, the general form or a special value; a fixed-form text read back gives a value
-// that formats to the same text; and the 18-digit form in integers is the unit's.
+// that formats to the same text; and the form and text in integers are the stepwise ones.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -61,6 +61,9 @@ void CheckOne(payout::Working value, payout::FixedPattern pattern, char separato
               std::string_view input) {
   const payout::NumberFormat format{separator};
   const std::string text = payout::FormatFixed(value, pattern, format);
+  std::string stepwise;
+  payout::AppendFixedStepwise(stepwise, value, pattern, format);
+  Check(text == stepwise, "the text is the rule's step by step", input);
   Check(payout::x87::ControlWord() == payout::kWorkingControlWord, "FormatFixed changes no setting",
         input);
   const bool special = text == "INF" || text == "-INF" || text == "NAN";

@@ -68,12 +68,17 @@ DecimalForm ToDecimalFormOnUnit(Working magnitude) noexcept {
 // of the significand and the power rounded to 64 significant bits (the multiplication), that
 // rounded to an integer (frndint), both to nearest, ties to even. The scaled magnitude lies
 // between 10^17 and 2 * 10^18, so an integer of 64 bits holds it.
-DecimalForm ToDecimalForm(Working magnitude) noexcept {
-  const Extended x(magnitude);
+DecimalForm ToDecimalForm(Working magnitude) noexcept { return ToDecimalForm(Extended(magnitude)); }
+
+DecimalForm ToDecimalForm(const Extended& x) noexcept {
   const int e = x.Exponent();
   const int exponent = EstimateExponent(e);
   const int n = kFormDigits - exponent;
-  if (n < 0 || n > 19) return ToDecimalFormOnUnit(magnitude);
+  if (n < 0 || n > 19) {
+    Working magnitude;
+    Extended::Compose(x.Significand(), e - (Extended::kSignificandBits - 1), false, magnitude);
+    return ToDecimalFormOnUnit(magnitude);
+  }
   const Uint128 product = static_cast<Uint128>(x.Significand()) * kPow10Integer[n];
   // product * 2^(e - 63) is the exact scaled magnitude.
   const auto high = static_cast<std::uint64_t>(product >> 64);

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "calc/extended.h"
+#include "calc/number_text.h"
 #include "calc/precision.h"
 
 namespace payout {
@@ -25,5 +28,13 @@ inline constexpr std::uint64_t kFormLimit = 1'000'000'000'000'000'000ULL;  // 10
 // form either way, which ToDecimalFormOnUnit, the unit's steps throughout, lets tests check.
 DecimalForm ToDecimalForm(Working magnitude) noexcept;
 DecimalForm ToDecimalFormOnUnit(Working magnitude) noexcept;
+// The form of the magnitude of a finite, normal value given by its bits; the sign is ignored.
+DecimalForm ToDecimalForm(const Extended& value) noexcept;
+
+// AppendFixed the way the rule is written: the form from the unit's steps, rounded to the
+// staying digits, trailing zeros dropped, then laid out. The same text as AppendFixed, which
+// tests and fuzzers check it against.
+void AppendFixedStepwise(std::string& out, Working value, FixedPattern pattern,
+                         NumberFormat format);
 
 }  // namespace payout
