@@ -22,15 +22,15 @@ std::uint64_t IntegerOf(Working integral) noexcept {
 // floor(a / 65536) for negative a as well.
 int FloorDiv65536(int a) noexcept { return a >= 0 ? a / 65536 : -((-a + 65535) / 65536); }
 
-int EstimateExponent(int e) noexcept { return FloorDiv65536(e * 19728) + 1; }
-
-// q * 2^-s rounded to an integer, to nearest, ties to even; s from 1 to 127.
-Uint128 RoundShift(Uint128 q, int s) noexcept {
-  const Uint128 kept = q >> s;
-  const Uint128 rest = q & ((static_cast<Uint128>(1) << s) - 1);
-  const Uint128 half = static_cast<Uint128>(1) << (s - 1);
-  return kept + (rest > half || (rest == half && (kept & 1) != 0));
+// The magnitude of a value from its bits.
+Working Compose(const Extended& x) noexcept {
+  Working magnitude;
+  Extended::Compose(x.Significand(), x.Exponent() - (Extended::kSignificandBits - 1), false,
+                    magnitude);
+  return magnitude;
 }
+
+int EstimateExponent(int e) noexcept { return FloorDiv65536(e * 19728) + 1; }
 
 // Below 10^18 the form has its 18 digits; below 10^17 it gets a zero more.
 DecimalForm Normalise(std::uint64_t digits, int exponent) noexcept {
@@ -74,19 +74,33 @@ DecimalForm ToDecimalForm(const Extended& x) noexcept {
   const int e = x.Exponent();
   const int exponent = EstimateExponent(e);
   const int n = kFormDigits - exponent;
-  if (n < 0 || n > 19) {
-    Working magnitude;
-    Extended::Compose(x.Significand(), e - (Extended::kSignificandBits - 1), false, magnitude);
-    return ToDecimalFormOnUnit(magnitude);
-  }
+  if (n < 0 || n > 19) return ToDecimalFormOnUnit(Compose(x));
   const Uint128 product = static_cast<Uint128>(x.Significand()) * kPow10Integer[n];
-  // product * 2^(e - 63) is the exact scaled magnitude.
+  // product * 2^(e - 63) is the exact scaled magnitude, from 10^17 to 2 * 10^18.
   const auto high = static_cast<std::uint64_t>(product >> 64);
-  const int drop = high == 0 ? 0 : 64 - __builtin_clzll(high);  // bits past the 64 kept
-  const Uint128 kept = drop == 0 ? product : RoundShift(product, drop);
-  const int lsb = drop + e - (Extended::kSignificandBits - 1);  // kept * 2^lsb
-  const Uint128 integer = lsb >= 0 ? kept << lsb : RoundShift(kept, -lsb);
-  return Normalise(static_cast<std::uint64_t>(integer), exponent);
+  auto kept = static_cast<std::uint64_t>(product);
+  int lsb = e - (Extended::kSignificandBits - 1);  // kept * 2^lsb
+  if (high != 0) {
+    const int drop = 64 - __builtin_clzll(high);  // bits past the 64 kept, 1 to 64
+    const std::uint64_t rest = drop == 64 ? kept : kept & ((1ULL << drop) - 1);
+    const std::uint64_t half = 1ULL << (drop - 1);
+    kept = drop == 64 ? high : (high << (64 - drop)) | (kept >> drop);
+    lsb += drop;
+    if (rest > half || (rest == half && (kept & 1) != 0)) {
+      if (++kept == 0) {
+        kept = Extended::kIntegerBit;
+        ++lsb;
+      }
+    }
+  }
+  // Below 2^61 and at least 2^56: lsb lies between -64 and 0.
+  const int s = -lsb;
+  if (s <= 0 || s >= 64) return ToDecimalFormOnUnit(Compose(x));
+  std::uint64_t integer = kept >> s;
+  const std::uint64_t rest = kept & ((1ULL << s) - 1);
+  const std::uint64_t half = 1ULL << (s - 1);
+  integer += rest > half || (rest == half && (integer & 1) != 0) ? 1 : 0;
+  return Normalise(integer, exponent);
 }
 
 }  // namespace payout
