@@ -4,7 +4,6 @@
 #include "calc/pow10.h"
 
 namespace payout {
-
 namespace {
 
 // GCC and Clang on x86-64 have it; __extension__ keeps -Wpedantic quiet.

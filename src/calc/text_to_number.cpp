@@ -1,5 +1,4 @@
 #include <cstdint>
-#include <cstring>
 
 #include "calc/errors.h"
 #include "calc/exact_scale.h"
