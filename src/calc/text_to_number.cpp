@@ -30,13 +30,12 @@ const char* TakeDigits(const char* p, const char* end, DigitSum& sum) noexcept {
   for (; p != end; ++p) {
     const auto digit = static_cast<unsigned>(*p - '0');
     if (digit >= 10) break;
-    if (sum.taken == 0 && digit == 0) continue;
     if (sum.taken == kExactDigits) {
       if (sum.rest == nullptr) sum.rest = p;
       continue;
     }
     sum.exact = sum.exact * 10 + digit;
-    ++sum.taken;
+    sum.taken += sum.exact != 0 ? 1 : 0;  // leading zeros leave both at zero
   }
   return p;
 }
@@ -61,7 +60,11 @@ bool PlainValue(std::string_view text, char separator, Working& out) noexcept {
     return false;
   }
   if (sum.rest != nullptr || decimals > kExactExponent) return false;
-  ScaleInIntegers(sum.exact, -static_cast<int>(decimals), false, out);
+  if (decimals != 0 && sum.exact != 0) {
+    DivideByReciprocal(sum.exact, static_cast<int>(decimals), false, out);
+  } else {
+    ScaleInIntegers(sum.exact, -static_cast<int>(decimals), false, out);
+  }
   return true;
 }
 
@@ -148,6 +151,7 @@ bool TryTextToNumber(std::string_view text, NumberFormat format, Working& value)
 
 Working TextToNumber(std::string_view text, NumberFormat format) {
   Working value;
+  if (PlainValue(text, format.decimal_separator, value)) return value;
   if (!TryTextToNumber(text, format, value)) {
     std::string message;
     message.reserve(text.size() + 40);
