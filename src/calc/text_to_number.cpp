@@ -42,10 +42,11 @@ const char* TakeDigits(const char* p, const char* end, DigitSum& sum) noexcept {
 
 const char* End(std::string_view part) noexcept { return part.data() + part.size(); }
 
-// The common shape of a box text, read in one pass without the general scanner: digits with at
-// most one separator, nothing else, at most 19 significant digits and 19 decimals. False sends
+// The common shape of a box text, read in one pass without the general scanner: up to 20 bytes of
+// digits with at most one separator, nothing else, at most 19 significant digits. False sends
 // the text to the general path, which gives the same value for it.
 bool PlainValue(std::string_view text, char separator, Working& out) noexcept {
+  if (text.size() > kExactDigits + 1) return false;  // long texts need not be read twice
   const char* const end = End(text);
   DigitSum sum;
   const char* p = TakeDigits(text.data(), end, sum);
@@ -114,8 +115,10 @@ bool UnitValue(const ScannedNumber& number, Working& out) noexcept {
   const std::uint16_t caller_cw = x87::ControlWord();
   // Even the conversion of the integer rounds under another precision (2^63 and above are
   // converted with an addition): load ours first.
-  if (caller_cw != kWorkingControlWord) LoadControlWordBefore(kWorkingControlWord, sum.exact);
-  Working value = static_cast<Working>(sum.exact);
+  // Copies go into memory for the pins, so that the loops keep theirs in registers.
+  std::uint64_t exact = sum.exact;
+  if (caller_cw != kWorkingControlWord) LoadControlWordBefore(kWorkingControlWord, exact);
+  Working value = static_cast<Working>(exact);
   for (const std::string_view digits : {rest_integer, rest_fraction}) {
     for (const char c : digits) {
       value = value * 10.0L;
@@ -125,13 +128,24 @@ bool UnitValue(const ScannedNumber& number, Working& out) noexcept {
   const bool overflow = IsInfinite(value);
   value = ScaleByPowerOfTen(value, n);
   if (number.negative) value = -value;
-  if (caller_cw != kWorkingControlWord) LoadControlWordAfter(caller_cw, value);
-  if (overflow || IsInfinite(value)) {
+  Working result = value;
+  if (caller_cw != kWorkingControlWord) LoadControlWordAfter(caller_cw, result);
+  if (overflow || IsInfinite(result)) {
     x87::ClearFlags();  // the overflow flag is the text's, not the caller's
     return false;
   }
-  out = value;
+  out = result;
   return true;
+}
+
+// Any other text: the scanner, then the integer path where it applies, else the unit's.
+bool GeneralValue(std::string_view text, char separator, Working& value) noexcept {
+  const auto number = ScanNumberText(text, separator);
+  if (!number) {
+    x87::ClearFlags();  // a refusal leaves no flag pending
+    return false;
+  }
+  return UnitValue(*number, value);
 }
 
 }  // namespace
@@ -140,19 +154,14 @@ bool UnitValue(const ScannedNumber& number, Working& out) noexcept {
 // only reader of the flags, the fault check of the formulas, looks at fault flags alone, and no
 // path leaves one of those.
 bool TryTextToNumber(std::string_view text, NumberFormat format, Working& value) noexcept {
-  if (PlainValue(text, format.decimal_separator, value)) return true;
-  const auto number = ScanNumberText(text, format.decimal_separator);
-  if (!number) {
-    x87::ClearFlags();  // a refusal leaves no flag pending
-    return false;
-  }
-  return UnitValue(*number, value);
+  return PlainValue(text, format.decimal_separator, value) ||
+         GeneralValue(text, format.decimal_separator, value);
 }
 
 Working TextToNumber(std::string_view text, NumberFormat format) {
   Working value;
   if (PlainValue(text, format.decimal_separator, value)) return value;
-  if (!TryTextToNumber(text, format, value)) {
+  if (!GeneralValue(text, format.decimal_separator, value)) {
     std::string message;
     message.reserve(text.size() + 40);
     message += '\'';
