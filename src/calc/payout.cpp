@@ -118,7 +118,7 @@ Working ConvertOdds(Odds odds, Odds target, Odds rate) {
 
 }  // namespace steps
 
-// Clearing and reading the flags costs more than the arithmetic itself (fnclex alone is some 50
+// Clearing and reading the flags costs more than the arithmetic itself (fnclex alone is some 40
 // cycles), so each formula reads them once, after its last step, and clears them not at all: no
 // error flag is pending when a formula starts, since every error resets the unit and the
 // number texts leave none. A stale one from elsewhere only sends the formula down the step-by-step
