@@ -73,7 +73,7 @@ void Texts(benchmark::State& state, const std::vector<std::string>& texts, Conve
   for (auto _ : state) {
     Working value = convert(texts[i]);
     benchmark::DoNotOptimize(value);
-    i = (i + 1) % texts.size();
+    if (++i == texts.size()) i = 0;  // no division: it would cost more than a conversion
   }
 }
 
@@ -112,7 +112,7 @@ void Formats(benchmark::State& state, Format format) {
   std::size_t i = 0;
   for (auto _ : state) {
     format(values[i]);
-    i = (i + 1) % values.size();
+    if (++i == values.size()) i = 0;
   }
 }
 
@@ -161,7 +161,8 @@ void BM_Match(benchmark::State& state) {
     payout::RunCompute(boxes);
     payout::RunConvert(boxes);
     benchmark::DoNotOptimize(boxes.Text(payout::Box::kEdit8).data());
-    i = (i + 3) % (texts.size() - 3);
+    i += 3;
+    if (i + 3 > texts.size()) i = 0;
   }
 }
 
@@ -181,7 +182,8 @@ void BM_Match_Double(benchmark::State& state) {
     std::snprintf(out[1], sizeof out[1], "%.3f", draw * target / rate);
     std::snprintf(out[2], sizeof out[2], "%.3f", loss * target / rate);
     benchmark::DoNotOptimize(out);
-    i = (i + 3) % (texts.size() - 3);
+    i += 3;
+    if (i + 3 > texts.size()) i = 0;
   }
 }
 BENCHMARK(BM_Match);

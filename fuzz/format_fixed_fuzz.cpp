@@ -1,12 +1,14 @@
 // FormatFixed over any 80-bit pattern, with both patterns and both separators: a text of the
-// fixed form, the general form or a special value; and a fixed-form text read back gives a value
-// that formats to the same text.
+// fixed form, the general form or a special value; a fixed-form text read back gives a value
+// that formats to the same text; and the form and text in integers are the stepwise ones.
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 
+#include "calc/decimal_form.h"
 #include "calc/errors.h"
+#include "calc/extended.h"
 #include "calc/number_text.h"
 #include "fuzz_support.h"
 
@@ -59,6 +61,9 @@ void CheckOne(payout::Working value, payout::FixedPattern pattern, char separato
               std::string_view input) {
   const payout::NumberFormat format{separator};
   const std::string text = payout::FormatFixed(value, pattern, format);
+  std::string stepwise;
+  payout::AppendFixedStepwise(stepwise, value, pattern, format);
+  Check(text == stepwise, "the text is the rule's step by step", input);
   Check(payout::x87::ControlWord() == payout::kWorkingControlWord, "FormatFixed changes no setting",
         input);
   const bool special = text == "INF" || text == "-INF" || text == "NAN";
@@ -82,6 +87,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::memcpy(&value, data, 10);
   const std::string_view input(reinterpret_cast<const char*>(data), 10);
   const char separator = size > 10 && (data[10] & 1) ? ',' : '.';
+  // The form in integers is the unit's form, digit for digit.
+  const payout::Extended bits(value);
+  if (bits.HasIntegerBit() && bits.BiasedExponent() != 0 &&
+      bits.BiasedExponent() != payout::Extended::kMaxBiasedExponent) {
+    const payout::Working magnitude = bits.Negative() ? -value : value;
+    const payout::DecimalForm fast = payout::ToDecimalForm(magnitude);
+    const payout::DecimalForm unit = payout::ToDecimalFormOnUnit(magnitude);
+    Check(fast.digits == unit.digits && fast.exponent == unit.exponent,
+          "the form in integers is the unit's", input);
+  }
   CheckOne(value, payout::kRatePattern, separator, input);
   CheckOne(value, payout::kOddsPattern, separator, input);
   return 0;

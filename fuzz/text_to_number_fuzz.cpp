@@ -1,5 +1,5 @@
 // TextToNumber over any bytes: a value or EConvertError quoting the text, and the caller's
-// control word and no flag left behind either way.
+// control word and no fault flag left behind either way.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -66,7 +66,11 @@ void CheckOne(std::string_view text, char separator, std::uint16_t caller_word) 
     Check(false, "EConvertError is the only error", text);
   }
   Check(payout::x87::ControlWord() == caller_word, "the caller's control word is put back", text);
-  Check((payout::x87::StatusWord() & payout::kAllFlags) == 0, "no flag is left", text);
+  // A value read in integers leaves the caller's silent flags alone; no path leaves a fault
+  // flag, which is all the formulas' fault check looks at, and a refusal leaves none at all.
+  const std::uint16_t flags = payout::x87::StatusWord() & payout::kAllFlags;
+  Check((flags & payout::kErrorFlags) == 0, "no fault flag is left", text);
+  Check(accepted || flags == 0, "a refusal leaves no flag", text);
   payout::x87::LoadControlWord(payout::kWorkingControlWord);
 
   payout::Working again = 0;

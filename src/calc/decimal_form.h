@@ -2,7 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "calc/extended.h"
+#include "calc/number_text.h"
 #include "calc/precision.h"
 
 namespace payout {
@@ -21,6 +24,17 @@ inline constexpr std::uint64_t kFormLimit = 1'000'000'000'000'000'000ULL;  // 10
 // exponent; magnitude * 10^(18 - E) by the scaling rule, rounded to an integer (ties to even);
 // an integer of 10^18 or more is divided by ten, rounded again and E raised by one.
 //   0.123450003564357757568359375 -> {123450003564357758, 0}.
+// Within 10^-2..10^18 by integer arithmetic on the significand, elsewhere on the unit; the same
+// form either way, which ToDecimalFormOnUnit, the unit's steps throughout, lets tests check.
 DecimalForm ToDecimalForm(Working magnitude) noexcept;
+DecimalForm ToDecimalFormOnUnit(Working magnitude) noexcept;
+// The form of the magnitude of a finite, normal value given by its bits; the sign is ignored.
+DecimalForm ToDecimalForm(const Extended& value) noexcept;
+
+// AppendFixed the way the rule is written: the form from the unit's steps, rounded to the
+// staying digits, trailing zeros dropped, then laid out. The same text as AppendFixed, which
+// tests and fuzzers check it against.
+void AppendFixedStepwise(std::string& out, Working value, FixedPattern pattern,
+                         NumberFormat format);
 
 }  // namespace payout

@@ -1,7 +1,9 @@
-#include <cstring>
+#include <algorithm>
+#include <array>
 #include <utility>
 
 #include "calc/decimal_form.h"
+#include "calc/extended.h"
 #include "calc/number_text.h"
 #include "calc/pow10.h"
 
@@ -12,41 +14,54 @@ namespace {
 constexpr int kGeneralDigits = 15;
 
 // x / 10^k for k from 0 to 18. A division by a constant is a multiplication, several times
-// faster than a division by a table entry.
-template <int... K>
-std::uint64_t DivideByPowerOfTen(std::uint64_t x, int k,
-                                 std::integer_sequence<int, K...>) noexcept {
-  std::uint64_t q = x;
-  ((k == K ? (q = x / kPow10Integer[K], true) : false) || ...);
-  return q;
+// faster than a division by a table entry; one indirect call picks the constant.
+template <int K>
+std::uint64_t DivideBy(std::uint64_t x) noexcept {
+  return x / kPow10Integer[K];
 }
 
-std::uint64_t DivideByPowerOfTen(std::uint64_t x, int k) noexcept {
-  return DivideByPowerOfTen(x, k, std::make_integer_sequence<int, kFormDigits + 1>());
+template <int... K>
+constexpr auto MakeDividers(std::integer_sequence<int, K...>) noexcept {
+  return std::array<std::uint64_t (*)(std::uint64_t) noexcept, sizeof...(K)>{&DivideBy<K>...};
+}
+
+constexpr auto kDividers = MakeDividers(std::make_integer_sequence<int, kFormDigits + 1>());
+
+std::uint64_t DivideByPowerOfTen(std::uint64_t x, int k) noexcept { return kDividers[k](x); }
+
+// "00" to "99": two digits a step.
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// Writes the `count` digits of x to text[0..count).
+void WriteDigits(std::uint64_t x, int count, char* text) noexcept {
+  int i = count;
+  while (i >= 2) {
+    const auto pair = static_cast<std::size_t>(x % 100);
+    x /= 100;
+    i -= 2;
+    text[i] = kDigitPairs[2 * pair];
+    text[i + 1] = kDigitPairs[2 * pair + 1];
+  }
+  if (i == 1) text[0] = static_cast<char>('0' + x);
 }
 
 enum class Kind { kZero, kFinite, kInfinite, kNotANumber };
 
 // Classifies by the encoding itself: x87 unnormals and pseudo-values are no numbers.
-Kind Classify(Working value) noexcept {
-  unsigned char bytes[sizeof(Working)];
-  std::memcpy(bytes, &value, sizeof bytes);
-  std::uint64_t significand;
-  std::memcpy(&significand, bytes, sizeof significand);
-  const int biased = ((bytes[9] & 0x7F) << 8) | bytes[8];
-  const bool integer_bit = (significand >> 63) != 0;
-  if (biased == 0) return Kind::kZero;  // zero and the denormals alike
-  if (!integer_bit) return Kind::kNotANumber;
-  if (biased == 0x7FFF) {
-    return (significand << 1) == 0 ? Kind::kInfinite : Kind::kNotANumber;
+Kind Classify(const Extended& x) noexcept {
+  if (x.BiasedExponent() == 0) return Kind::kZero;  // zero and the denormals alike
+  if (!x.HasIntegerBit()) return Kind::kNotANumber;
+  if (x.BiasedExponent() == Extended::kMaxBiasedExponent) {
+    return (x.Significand() << 1) == 0 ? Kind::kInfinite : Kind::kNotANumber;
   }
   return Kind::kFinite;
-}
-
-bool IsNegative(Working value) noexcept {
-  unsigned char bytes[sizeof(Working)];
-  std::memcpy(bytes, &value, sizeof bytes);
-  return (bytes[9] & 0x80) != 0;
 }
 
 // Significant digits left after rounding the 18-digit form to `keep` digits, half away from
@@ -83,10 +98,7 @@ Digits RoundForm(DecimalForm form, int keep) noexcept {
     kept /= 10;
     --kept_count;
   }
-  for (int i = kept_count - 1; i >= 0; --i) {
-    out.text[i] = static_cast<char>('0' + kept % 10);
-    kept /= 10;
-  }
+  WriteDigits(kept, kept_count, out.text);
   out.count = kept_count;
   return out;
 }
@@ -114,27 +126,10 @@ void AppendGeneral(std::string& out, bool negative, DecimalForm form, char separ
   while (n > 0) out += exponent[--n];
 }
 
-}  // namespace
-
-void AppendFixed(std::string& out, Working value, FixedPattern pattern, NumberFormat format) {
-  const int decimals = pattern.Decimals();
-  const char separator = format.decimal_separator;
-  const bool negative = IsNegative(value);
-  switch (Classify(value)) {
-    case Kind::kZero:
-      AppendZeroText(out, decimals, separator);
-      return;
-    case Kind::kInfinite:
-      out += negative ? "-INF" : "INF";
-      return;
-    case Kind::kNotANumber:
-      out += "NAN";
-      return;
-    case Kind::kFinite:
-      break;
-  }
-
-  const DecimalForm form = ToDecimalForm(negative ? -value : value);
+// The rule step by step from the 18-digit form: round to the staying digits, drop trailing
+// zeros, then lay out the integer part, the separator and the decimals.
+void AppendFromForm(std::string& out, bool negative, DecimalForm form, int decimals,
+                    char separator) {
   const Digits d = RoundForm(form, form.exponent + decimals);
   if (d.count == 0) {
     AppendZeroText(out, decimals, separator);
@@ -145,24 +140,102 @@ void AppendFixed(std::string& out, Working value, FixedPattern pattern, NumberFo
     return;
   }
 
-  if (negative) out += '-';
+  // Written in one buffer and appended once: at most a sign, 18 integer digits, the separator
+  // and the decimals.
+  char text[2 + kFormDigits + FixedPattern::kMaxDecimals];
+  char* p = text;
+  if (negative) *p++ = '-';
   int used = 0;  // digits of d.text written so far
   if (d.exponent >= 1) {
     used = d.exponent < d.count ? d.exponent : d.count;
-    out.append(d.text, static_cast<std::size_t>(used));
-    out.append(static_cast<std::size_t>(d.exponent - used), '0');
+    p = std::copy_n(d.text, used, p);
+    p = std::fill_n(p, d.exponent - used, '0');
   } else {
-    out += '0';
+    *p++ = '0';
   }
-  out += separator;
-  int written = 0;
-  if (d.exponent < 0) {
-    out.append(static_cast<std::size_t>(-d.exponent), '0');
-    written = -d.exponent;
+  *p++ = separator;
+  char* const first_decimal = p;
+  if (d.exponent < 0) p = std::fill_n(p, -d.exponent, '0');
+  p = std::copy_n(d.text + used, d.count - used, p);
+  p = std::fill_n(p, decimals - static_cast<int>(p - first_decimal), '0');
+  out.append(text, static_cast<std::size_t>(p - text));
+}
+
+// The same text in one step where the staying digits are fewer than 18 and the magnitude below
+// 10^18: they are the integer N = |v| * 10^D rounded half up on the form, and the text is N with
+// its last D digits after the separator (a carry out of d1 just makes N one digit longer), so
+// there is nothing to drop and pad again. False where the staying digits or the magnitude are
+// larger.
+bool AppendRounded(std::string& out, bool negative, DecimalForm form, int decimals,
+                   char separator) {
+  const int keep = form.exponent + decimals;
+  if (form.exponent > kFormDigits || keep >= kFormDigits) return false;
+  std::uint64_t n = 0;
+  if (keep >= 0) {
+    const std::uint64_t with_next = DivideByPowerOfTen(form.digits, kFormDigits - 1 - keep);
+    n = with_next / 10 + (with_next % 10 >= 5 ? 1 : 0);
   }
-  out.append(d.text + used, static_cast<std::size_t>(d.count - used));
-  written += d.count - used;
-  out.append(static_cast<std::size_t>(decimals - written), '0');
+  if (n == 0) {
+    AppendZeroText(out, decimals, separator);
+    return true;
+  }
+  char text[2 + kFormDigits + FixedPattern::kMaxDecimals];
+  char* const end = text + sizeof text;
+  char* p = end;
+  for (int i = 0; i < decimals; ++i) {
+    *--p = static_cast<char>('0' + n % 10);
+    n /= 10;
+  }
+  *--p = separator;
+  do {
+    *--p = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  if (negative) *--p = '-';
+  out.append(p, static_cast<std::size_t>(end - p));
+  return true;
+}
+
+// Zero, infinities and no-numbers, which take no form; false for a finite value.
+bool AppendSpecial(std::string& out, const Extended& bits, int decimals, char separator) {
+  switch (Classify(bits)) {
+    case Kind::kZero:
+      AppendZeroText(out, decimals, separator);
+      return true;
+    case Kind::kInfinite:
+      out += bits.Negative() ? "-INF" : "INF";
+      return true;
+    case Kind::kNotANumber:
+      out += "NAN";
+      return true;
+    case Kind::kFinite:
+      break;
+  }
+  return false;
+}
+
+}  // namespace
+
+void AppendFixed(std::string& out, Working value, FixedPattern pattern, NumberFormat format) {
+  const int decimals = pattern.Decimals();
+  const char separator = format.decimal_separator;
+  const Extended bits(value);
+  if (AppendSpecial(out, bits, decimals, separator)) return;
+  const DecimalForm form = ToDecimalForm(bits);
+  if (!AppendRounded(out, bits.Negative(), form, decimals, separator)) {
+    AppendFromForm(out, bits.Negative(), form, decimals, separator);
+  }
+}
+
+void AppendFixedStepwise(std::string& out, Working value, FixedPattern pattern,
+                         NumberFormat format) {
+  const int decimals = pattern.Decimals();
+  const char separator = format.decimal_separator;
+  const Extended bits(value);
+  if (AppendSpecial(out, bits, decimals, separator)) return;
+  const bool negative = bits.Negative();
+  const DecimalForm form = ToDecimalFormOnUnit(negative ? -value : value);
+  AppendFromForm(out, negative, form, decimals, separator);
 }
 
 std::string FormatFixed(Working value, FixedPattern pattern, NumberFormat format) {

@@ -24,9 +24,12 @@ Working TextToNumber(std::string_view text);
 // As TextToNumber, without the error: false for a text that is no number.
 bool TryTextToNumber(std::string_view text, NumberFormat format, Working& value) noexcept;
 
-// "0" followed by a separator and D zeros: the form of a fixed pattern with D decimals.
+// "0" followed by a separator and D zeros: the form of a fixed pattern with D decimals, D at
+// most kMaxDecimals.
 class FixedPattern {
  public:
+  static constexpr int kMaxDecimals = 20;
+
   consteval explicit FixedPattern(const char* text) : decimals_(CountDecimals(text)) {}
   int Decimals() const noexcept { return decimals_; }
 
@@ -37,6 +40,7 @@ class FixedPattern {
     for (const char* p = text + 2; *p != '\0'; ++p, ++d) {
       if (*p != '0') throw "a fixed pattern is 0.0...0";
     }
+    if (d > kMaxDecimals) throw "a fixed pattern has at most 20 decimals";
     return d;
   }
   int decimals_;

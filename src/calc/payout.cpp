@@ -1,10 +1,11 @@
 #include "calc/payout.h"
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 
+#include "calc/extended.h"
 #include "calc/float_env.h"
+#include "calc/payout_steps.h"
 
 namespace payout {
 namespace {
@@ -32,33 +33,40 @@ Working Multiply(Working a, Working b) {
   return r;
 }
 
-// Clearing and reading the x87 flags costs more than all the arithmetic of a formula. So each
-// operation first looks at its operands: where no step can fault (a zero, infinite or too large
-// operand is needed for that), the steps run without the flags, to the same values bit for bit:
-// the same operations, in the same order, with the same rounding. Everything else takes the
-// checked steps above, which raise the first fault's error.
+// One x87 store to single precision: the unit's own rounding, underflow and overflow.
+Odds Narrow(Working x) noexcept { return static_cast<Odds>(x); }
 
-bool IsFiniteNonZero(Odds x) noexcept { return std::isfinite(x) && x != 0.0f; }
+// Reads the flags once `result` has been stored.
+std::uint16_t ErrorFlagsAfter(const Odds& result) noexcept {
+  std::uint16_t sw;
+  asm volatile("fnstsw %0" : "=a"(sw) : "m"(result));
+  return sw & kErrorFlags;
+}
 
-// x rounded to an Odds value (to nearest, ties to even) on its bits, without the unit: for
-// zero and for normal values below 2^127, where the unit's store to single precision cannot
-// fault. False for any other value.
+std::uint16_t ErrorFlagsAfter(const Working& result) noexcept {
+  std::uint16_t sw;
+  asm volatile("fnstsw %0" : "=a"(sw) : "t"(result));
+  return sw & kErrorFlags;
+}
+
+// Pins the operands to memory here, so that no step on them can be moved above the point where
+// the formula starts.
+void StartSteps(Odds& a, Odds& b, Odds& c) noexcept {
+  asm volatile("" : "+m"(a), "+m"(b), "+m"(c));
+}
+
 bool NarrowQuietly(Working x, Odds& out) noexcept {
-  unsigned char bytes[sizeof(Working)];
-  std::memcpy(bytes, &x, sizeof bytes);
-  std::uint64_t significand;
-  std::uint16_t sign_exponent;
-  std::memcpy(&significand, bytes, 8);
-  std::memcpy(&sign_exponent, bytes + 8, 2);
-  const std::uint32_t sign = (sign_exponent & 0x8000) != 0 ? 0x80000000U : 0;
-  const int biased = sign_exponent & 0x7FFF;
+  const Extended bits_of_x(x);
+  const std::uint64_t significand = bits_of_x.Significand();
+  const std::uint32_t sign = bits_of_x.Negative() ? 0x80000000U : 0;
+  const int biased = bits_of_x.BiasedExponent();
   std::uint32_t bits;
   if (biased == 0 && significand == 0) {
     bits = sign;
-  } else if (biased == 0 || (significand >> 63) == 0 || biased >= 16383 + 127) {
+  } else if (biased == 0 || !bits_of_x.HasIntegerBit() || bits_of_x.Exponent() >= 127) {
     return false;  // denormals, unnormals, 2^127 and above, infinities, NaNs
   } else {
-    const int e = biased - 16383;  // x = significand * 2^(e - 63)
+    const int e = bits_of_x.Exponent();  // x = significand * 2^(e - 63)
     // Bits of the significand that go: 40 for a normal Odds value; more below 2^-126, where
     // the value is counted in units of 2^-149.
     const int drop = e >= -126 ? 40 : -(e + 86);
@@ -81,57 +89,68 @@ bool NarrowQuietly(Working x, Odds& out) noexcept {
   return true;
 }
 
-Odds NarrowChecked(Working x) {
+}  // namespace
+
+namespace steps {
+
+Odds NarrowToOdds(Working x) {
   Odds narrowed;
   std::uint16_t sw;
-  // One x87 store to single precision, so the unit's own rounding and overflow apply.
   asm volatile("fnclex\n\tfsts %0\n\tfnstsw %1" : "=m"(narrowed), "=am"(sw) : "t"(x));
   RaiseOnErrorFlags(sw & kAllFlags);
   return narrowed;
 }
 
-Odds CheckedPayoutRate(Odds win, Odds draw, Odds loss) {
+Odds PayoutRate(Odds win, Odds draw, Odds loss) {
   const Working t = Divide(1.0L, win);
   const Working u = Divide(1.0L, draw);
   Working s = Add(t, u);
   const Working v = Divide(1.0L, loss);
   s = Add(s, v);
   const Working q = Divide(1.0L, s);
-  return NarrowChecked(q);
+  return steps::NarrowToOdds(q);
 }
 
-}  // namespace
+Working ConvertOdds(Odds odds, Odds target, Odds rate) {
+  const Working p = Multiply(odds, target);
+  return Divide(p, rate);
+}
+
+}  // namespace steps
+
+// Clearing and reading the flags costs more than the arithmetic itself (fnclex alone is some 40
+// cycles), so each formula reads them once, after its last step, and clears them not at all: no
+// error flag is pending when a formula starts, since every error resets the unit and the
+// number texts leave none. A stale one from elsewhere only sends the formula down the step-by-step
+// path, which clears before each step. A step changes nothing outside the unit, so when a fault
+// flag is set, running the formula again step by step raises exactly the error of the first
+// faulting step, and the caller sees the same as if every step had been checked.
 
 Odds NarrowToOdds(Working x) {
   Odds narrowed;
   if (NarrowQuietly(x, narrowed)) return narrowed;
-  return NarrowChecked(x);
+  return steps::NarrowToOdds(x);
 }
 
 Odds PayoutRate(Odds win, Odds draw, Odds loss) {
-  // Finite non-zero odds give reciprocals between 2^-128 and 2^149, so no step but the last
-  // division (by a sum that cancelled to zero) and the narrowing can fault.
-  if (IsFiniteNonZero(win) && IsFiniteNonZero(draw) && IsFiniteNonZero(loss)) {
-    const Working t = 1.0L / Working{win};
-    const Working u = 1.0L / Working{draw};
-    Working s = t + u;
-    const Working v = 1.0L / Working{loss};
-    s = s + v;
-    Odds rate;
-    if (s != 0.0L && NarrowQuietly(1.0L / s, rate)) return rate;
-  }
-  return CheckedPayoutRate(win, draw, loss);
+  StartSteps(win, draw, loss);
+  const Working t = 1.0L / Working{win};
+  const Working u = 1.0L / Working{draw};
+  Working s = t + u;
+  const Working v = 1.0L / Working{loss};
+  s = s + v;
+  const Working q = 1.0L / s;
+  const Odds rate = Narrow(q);
+  if (ErrorFlagsAfter(rate) == 0) return rate;
+  return steps::PayoutRate(win, draw, loss);
 }
 
 Working ConvertOdds(Odds odds, Odds target, Odds rate) {
-  // The product of two finite Odds values is exact; divided by a finite non-zero Odds value it
-  // stays below 2^405: nothing can fault.
-  if (std::isfinite(odds) && std::isfinite(target) && IsFiniteNonZero(rate)) {
-    const Working p = Working{odds} * Working{target};
-    return p / Working{rate};
-  }
-  const Working p = Multiply(odds, target);
-  return Divide(p, rate);
+  StartSteps(odds, target, rate);
+  const Working p = Working{odds} * Working{target};
+  const Working r = p / Working{rate};
+  if (ErrorFlagsAfter(r) == 0) return r;
+  return steps::ConvertOdds(odds, target, rate);
 }
 
 }  // namespace payout

@@ -7,8 +7,16 @@
 
 namespace payout {
 
+// 10^-k as high * 2^64 + low times 2^-(128 + exponent), truncated: the 128 bits of 2^(128 +
+// exponent) / 10^k below its value, with 2^exponent <= 10^k < 2^(exponent + 1).
+struct Reciprocal128 {
+  std::uint64_t high;
+  std::uint64_t low;
+  int exponent;
+};
+
 // The extended values nearest to 10^0..10^31, 10^0..10^480 in steps of 32 and 10^0..10^4608 in
-// steps of 512 (10^0..10^27 are exact).
+// steps of 512 (10^0..10^27 are exact); the reciprocals of 10^1..10^19.
 #include "calc/pow10_tables.inc"
 
 // 10^0..10^19 as integers: every power of ten a 64-bit integer holds.

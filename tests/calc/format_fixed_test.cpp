@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "calc/decimal_form.h"
@@ -100,6 +102,50 @@ TEST(IsAboveZeroText, SortsBytewiseAgainstZero) {
       {"0.5", true}, {"1", true},   {"abc", true}, {".", false},           {".5", false},
       {" 1", false}, {"+1", false}, {"-1", false}, {"\xe8\x83\x9c", true}, {"\t1", false}};
   for (const auto& [text, expected] : cases) EXPECT_EQ(IsAboveZeroText(text), expected) << text;
+}
+
+// The form and the texts in integers against the unit's steps and the rule step by step, over
+// random significands in and around the range the integers take, and over every kind of
+// pattern. PAYOUT_FORM_PATTERNS sets the count for a long run by hand.
+TEST(DecimalForm, IntegersGiveTheStepwiseFormAndText) {
+  const char* count_text = std::getenv("PAYOUT_FORM_PATTERNS");
+  const long long count = count_text != nullptr ? std::atoll(count_text) : 2000000;
+  std::mt19937_64 random(20261218);
+  std::string fast_text, stepwise_text;
+  for (long long n = 0; n < count; ++n) {
+    const std::uint64_t bits = random();
+    std::uint64_t significand = random() | (1ULL << 63);
+    if (n % 4 == 0) significand &= ~((1ULL << (bits % 64)) - 1);  // short significands: ties
+    int e = n % 8 == 0 ? static_cast<int>(bits % 32766) - 16382
+                       : static_cast<int>(bits % 80) - 12;  // around 10^-2..10^18
+    Working value;
+    std::memset(&value, 0, sizeof value);
+    auto sign_exponent = static_cast<std::uint16_t>(e + 16383);
+    std::memcpy(&value, &significand, 8);
+    std::memcpy(reinterpret_cast<char*>(&value) + 8, &sign_exponent, 2);
+    const DecimalForm fast = ToDecimalForm(value);
+    const DecimalForm unit = ToDecimalFormOnUnit(value);
+    ASSERT_TRUE(fast.digits == unit.digits && fast.exponent == unit.exponent)
+        << Hex(value) << ": " << fast.digits << "e" << fast.exponent << " vs " << unit.digits << "e"
+        << unit.exponent;
+
+    if (n % 16 == 1) {  // any encoding: unnormals, NaNs, denormals
+      significand = random();
+      sign_exponent = static_cast<std::uint16_t>(random());
+      std::memcpy(&value, &significand, 8);
+      std::memcpy(reinterpret_cast<char*>(&value) + 8, &sign_exponent, 2);
+    } else if (bits & (1ULL << 40)) {
+      value = -value;
+    }
+    const NumberFormat format{(bits & (1ULL << 41)) ? ',' : '.'};
+    for (const FixedPattern pattern : {kRatePattern, kOddsPattern}) {
+      fast_text.clear();
+      stepwise_text.clear();
+      AppendFixed(fast_text, value, pattern, format);
+      AppendFixedStepwise(stepwise_text, value, pattern, format);
+      ASSERT_EQ(fast_text, stepwise_text) << Hex(value);
+    }
+  }
 }
 
 }  // namespace

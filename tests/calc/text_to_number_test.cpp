@@ -5,6 +5,7 @@
 #include <string>
 
 #include "calc/errors.h"
+#include "calc/exact_scale.h"
 #include "calc/number_text.h"
 #include "calc/pow10.h"
 #include "test_support.h"
@@ -128,6 +129,29 @@ TEST(TextToNumber, MatchesStrtoldForShortTexts) {
     const Working reference = std::strtold(text.c_str(), nullptr);
     ASSERT_TRUE(SameBits(ours, reference))
         << text << ": ours " << Hex(ours) << ", strtold " << Hex(reference);
+  }
+}
+
+// The reciprocal multiplication against the exact division it stands in for, over digit counts
+// and decimals alike; digits near a power of two and all nines probe the carry cases.
+TEST(DivideByReciprocal, SameAsTheExactDivision) {
+  std::mt19937_64 random(20261217);
+  const auto check = [](std::uint64_t m, int k) {
+    Working fast, exact;
+    DivideByReciprocal(m, k, false, fast);
+    DivideExactly(m, k, false, exact);
+    ASSERT_TRUE(SameBits(fast, exact))
+        << m << " / 10^" << k << ": " << Hex(fast) << " vs " << Hex(exact);
+  };
+  for (int k = 1; k <= 19; ++k) {
+    for (const std::uint64_t m : {1ULL, 5ULL, 9ULL, 10ULL, 9999999999999999999ULL, (1ULL << 63),
+                                  (1ULL << 63) - 1, 1ULL << 32, 3ULL << 40}) {
+      check(m, k);
+    }
+    for (int n = 0; n < 200000; ++n) {
+      const std::uint64_t m = random() % kPow10Integer[1 + random() % 19];
+      if (m != 0) check(m, k);
+    }
   }
 }
 
