@@ -1,0 +1,1 @@
+# Windows: the installer and the portable zip (filled in below).
