@@ -32,7 +32,7 @@ HFONT MakeFont(const FontSpec& spec, int height) {
                      DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, Widen(spec.face).c_str());
 }
 
-// The height of "0" and the character cell height in `font`: the same for these fonts.
+// The height of "0" in `font`.
 int TextHeightIn(HFONT font) {
   HDC screen = GetDC(nullptr);
   HGDIOBJ old = SelectObject(screen, font);
@@ -41,16 +41,6 @@ int TextHeightIn(HFONT font) {
   SelectObject(screen, old);
   ReleaseDC(nullptr, screen);
   return size.cy;
-}
-
-int CellHeightIn(HFONT font) {
-  HDC screen = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(screen, font);
-  TEXTMETRICW metrics{};
-  GetTextMetricsW(screen, &metrics);
-  SelectObject(screen, old);
-  ReleaseDC(nullptr, screen);
-  return metrics.tmHeight;
 }
 
 [[noreturn]] void ThrowLastError() {
@@ -154,7 +144,9 @@ Form::Form(const FormSpec& spec, HWND application_window)
         return height;
       }) {
   font_ = MakeFont(spec.font, scale_.FontHeight());
-  edit_height_ = CellHeightIn(font_) + 8 * GetSystemMetrics(SM_CYBORDER);
+  // The cell height of the window font as the layout rule has it: at the stored density the
+  // stored 13, which "MS Sans Serif" at -11 has on Windows (wine's stand-in face is smaller).
+  edit_height_ = scale_.TextHeight() + 8 * GetSystemMetrics(SM_CYBORDER);
   if (spec.color == kBtnFace) {
     background_ = GetSysColorBrush(COLOR_BTNFACE);
   } else {
