@@ -277,6 +277,16 @@ bool Form::DialogKey(const MSG& message) {
   }
 }
 
+void Form::FocusOnActivation() {
+  if (!first_focus_done_) {
+    first_focus_done_ = true;
+    SelectNext(nullptr, Direction::kForward);
+  } else if (saved_focus_ && IsWindowEnabled(saved_focus_)) {
+    // The same control again, so no AutoSelect: text and selection stay as they were.
+    ::SetFocus(saved_focus_);
+  }
+}
+
 LRESULT CALLBACK Form::WindowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
   if (message == WM_NCCREATE) {
     auto* form = static_cast<Form*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
@@ -336,15 +346,15 @@ LRESULT Form::OnMessage(UINT message, WPARAM w, LPARAM l) {
           saved_focus_ = focused->Handle();
         return 0;
       }
-      if (HIWORD(w)) return 0;  // minimised
-      if (!first_focus_done_) {
-        first_focus_done_ = true;
-        SelectNext(nullptr, Direction::kForward);
-      } else if (saved_focus_ && IsWindowEnabled(saved_focus_)) {
-        // The same control again, so no AutoSelect: text and selection stay as they were.
-        ::SetFocus(saved_focus_);
-      }
+      // Minimised, the window takes its focus when it is restored (WM_SIZE).
+      if (!HIWORD(w)) FocusOnActivation();
       return 0;
+    case WM_SIZE:
+      if ((w == SIZE_RESTORED || w == SIZE_MAXIMIZED) && GetActiveWindow() == handle_) {
+        const ControlWindow* focused = ControlWindow::FromHandle(GetFocus());
+        if (!focused || &focused->Owner() != this) FocusOnActivation();
+      }
+      break;
     case WM_CLOSE:
       // No question, nothing saved: the loop ends, then the window goes.
       PostQuitMessage(0);

@@ -111,6 +111,8 @@ class Form final : public platform::Form {
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM w, LPARAM l);
   LRESULT OnMessage(UINT message, WPARAM w, LPARAM l);
+  // The first focus of the cycle the first time, then the control that had the focus.
+  void FocusOnActivation();
   HWND AddControl(const wchar_t* window_class, DWORD style, DWORD ex_style, const ControlSpec& spec,
                   int height);
   void AddToCycle(ControlWindow& control, int tab_order);
