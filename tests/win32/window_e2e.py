@@ -94,6 +94,14 @@ def focus_is(box):
     return lambda s: s["form"] and s["focus"] == box
 
 
+def centred(state):
+    """Whether the outer corner is where the rule puts it on the virtual screen."""
+    left, top, right, bottom = state["form"]["rect"]
+    screen_w, screen_h = state["virtual_screen"]
+    expected = (max(0, (screen_w - (right - left)) // 2), max(0, (screen_h - (bottom - top)) // 2))
+    return (left, top) == expected
+
+
 def first_showing(window, state):
     form = state["form"]
     check(form["class"] == "TForm1", f"window class {form['class']!r}")
@@ -105,10 +113,6 @@ def first_showing(window, state):
     style = form["style"]
     check(not style & (WS_MAXIMIZEBOX | WS_THICKFRAME), f"maximise or size box: {style:#x}")
     check(style & WS_MINIMIZEBOX and style & WS_SYSMENU, f"no minimise box or menu: {style:#x}")
-    left, top, right, bottom = form["rect"]
-    screen_w, screen_h = state["virtual_screen"]
-    expected = (max(0, (screen_w - (right - left)) // 2), max(0, (screen_h - (bottom - top)) // 2))
-    check((left, top) == expected, f"outer corner {(left, top)}, centred would be {expected}")
     check(window.texts(state, ["Edit1", "Edit2", "Edit3", "Edit4", "Edit5"]) ==
           ["", "", "", "", "0.895"], "initial box texts")
     for box in ("Edit4", "Edit6", "Edit7", "Edit8"):
@@ -143,6 +147,9 @@ def scenarios(session, window):
     state = window.wait("the main window to show", lambda s: s["form"] and s["form"]["visible"],
                         timeout=120)
     step("first showing")
+    # The window manager reports the placement a moment after the window maps.
+    state = window.wait("the window centred by the rule", lambda s: s["form"] and centred(s),
+                        timeout=20)
     first_showing(window, state)
     window.activate(state["form"]["xid"])
     state = window.wait("the focus in Edit1", focus_is("Edit1"))
@@ -226,6 +233,14 @@ def scenarios(session, window):
     state = window.wait("the focus back on Button2", focus_is("Button2"))
     after = {k: v["text"] for k, v in state["controls"].items() if k.startswith("Edit")}
     check(after == before, f"boxes changed by the error: {before} -> {after}")
+
+    step("minimised and restored: the boxes and the focus as they were")
+    window.session.run(["xdotool", "windowminimize", "--sync", str(state["form"]["xid"])],
+                       timeout=30)
+    window.activate(state["form"]["xid"])
+    state = window.wait("the focus back on Button2 after restoring", focus_is("Button2"))
+    restored = {k: v["text"] for k, v in state["controls"].items() if k.startswith("Edit")}
+    check(restored == before, f"boxes changed by minimising: {before} -> {restored}")
 
     step("Alt+F4 ends the program with exit code 0")
     window.keys("alt+F4")
