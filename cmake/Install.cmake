@@ -1,4 +1,9 @@
-# Installation in the standard places, and the Debian package.
+# Installation in the standard places, and the Debian package; on Windows, the installer and the
+# portable zip.
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/InstallWindows.cmake)
+  return()
+endif()
 include(GNUInstallDirs)
 
 set(PAYOUT_APP_ID net.quorvel.PayoutRate)

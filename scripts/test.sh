@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs everything, builds, and runs every test: unit, widget, terminal, end-to-end, the
-# benchmarks once briefly, the sanitizer build of the core and short fuzzing runs.
+# benchmarks once briefly, the sanitizer build of the core, short fuzzing runs and the Windows
+# build under wine.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 install_packages "$ROOT"/scripts/apt/*.txt
@@ -20,5 +21,8 @@ echo "== fuzzing: a short run of each libFuzzer target"
 CC=clang CXX=clang++ configure_and_build "$ROOT/build-fuzz" -DPAYOUT_GUI=OFF -DPAYOUT_TESTS=OFF \
   -DPAYOUT_FUZZ=ON
 ctest --test-dir "$ROOT/build-fuzz" --output-on-failure --no-tests=error -L fuzz
+
+echo "== Windows: cross-built with mingw-w64, tested under wine"
+bash "$ROOT/scripts/windows.sh" "$ROOT/build-windows"
 
 echo "== all tests passed"

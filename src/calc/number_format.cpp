@@ -1,7 +1,11 @@
 #include "calc/number_format.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <langinfo.h>
 #include <locale.h>
+#endif
 
 #include <cstring>
 
@@ -16,6 +20,19 @@ NumberFormat CurrentNumberFormat() noexcept { return g_format; }
 
 void SetNumberFormat(NumberFormat format) noexcept { g_format = format; }
 
+#ifdef _WIN32
+// The user's own setting, read afresh each time: it changes while the program runs.
+NumberFormat ReadLocaleNumberFormat() noexcept {
+  NumberFormat format;
+  wchar_t symbol[8] = {};
+  const int length = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, symbol, 8);
+  // One character, counted with its terminator; box texts are UTF-8, so one byte means ASCII.
+  if (length == 2 && symbol[0] > 0 && symbol[0] < 0x80) {
+    format.decimal_separator = static_cast<char>(symbol[0]);
+  }
+  return format;
+}
+#else
 NumberFormat ReadLocaleNumberFormat() noexcept {
   NumberFormat format;
   // A locale object of our own: setlocale() would change what Qt and the C library see.
@@ -26,5 +43,6 @@ NumberFormat ReadLocaleNumberFormat() noexcept {
   freelocale(numeric);
   return format;
 }
+#endif
 
 }  // namespace payout

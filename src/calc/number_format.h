@@ -12,9 +12,9 @@ struct NumberFormat {
 NumberFormat CurrentNumberFormat() noexcept;
 void SetNumberFormat(NumberFormat format) noexcept;
 
-// The decimal symbol of the user's numeric locale (LC_ALL, LC_NUMERIC, LANG) when it is one
-// byte long, else "."; "." too when the locale cannot be read. Leaves the process's global C
-// locale alone.
+// The decimal symbol of the user's numeric locale (LC_ALL, LC_NUMERIC, LANG; on Windows the
+// user's default locale) when it is one byte long, else "."; "." too when the locale cannot be
+// read. Leaves the process's global C locale alone.
 NumberFormat ReadLocaleNumberFormat() noexcept;
 
 }  // namespace payout

@@ -4,11 +4,13 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace payout {
 namespace {
 
+#ifndef _WIN32
 // Sets one environment variable for the lifetime of the object.
 class ScopedEnv {
  public:
@@ -46,6 +48,14 @@ TEST(ReadLocaleNumberFormat, LeavesTheGlobalLocaleAlone) {
   ReadLocaleNumberFormat();
   EXPECT_EQ(std::setlocale(LC_NUMERIC, nullptr), before);
 }
+#else
+// The user's locale of the run, as ctest sets it through wine: "." or ",".
+TEST(ReadLocaleNumberFormat, FollowsTheUserLocale) {
+  const char* expected = std::getenv("PAYOUT_EXPECTED_SEPARATOR");
+  if (!expected || std::strlen(expected) != 1) GTEST_SKIP() << "no expected separator given";
+  EXPECT_EQ(ReadLocaleNumberFormat().decimal_separator, expected[0]);
+}
+#endif
 
 TEST(NumberFormat, CurrentFormatCanBeReplaced) {
   const NumberFormat saved = CurrentNumberFormat();

@@ -1,0 +1,218 @@
+#include "platform/win32/application.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "calc/errors.h"
+#include "calc/number_format.h"
+#include "platform/application.h"
+#include "platform/error_caption.h"
+#include "platform/errors.h"
+#include "platform/last_resort.h"
+#include "platform/win32/controls.h"
+#include "platform/win32/resource_ids.h"
+#include "platform/win32/text.h"
+#include "rules/error_text.h"
+
+namespace payout::platform {
+namespace win32 {
+namespace {
+
+HWND g_application_window = nullptr;
+Form* g_main_form = nullptr;
+
+std::string ModuleName() {
+  wchar_t path[MAX_PATH] = {};
+  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring name(path, length);
+  const auto slash = name.find_last_of(L"\\/");
+  return Narrow(slash == std::wstring::npos ? name : name.substr(slash + 1));
+}
+
+std::string DemangledName(const std::type_info& type) {
+  int status = 0;
+  char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  std::string result = status == 0 && name ? name : type.name();
+  std::free(name);
+  return result;
+}
+
+bool IsIntlAnnouncement(LPARAM l) {
+  const auto* area = reinterpret_cast<const wchar_t*>(l);
+  return area && lstrcmpiW(area, L"intl") == 0;
+}
+
+LRESULT CALLBACK ApplicationProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+  switch (message) {
+    case WM_SETTINGCHANGE:
+      // The user changed the number format: later commands use the new separator.
+      if (IsIntlAnnouncement(l)) SetNumberFormat(ReadLocaleNumberFormat());
+      return 0;
+    case WM_QUERYENDSESSION:
+      return TRUE;
+    case WM_ENDSESSION:
+      if (w) PostQuitMessage(0);
+      return 0;
+    case WM_CLOSE:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      return DefWindowProcW(window, message, w, l);
+  }
+}
+
+HICON LoadProgramIcon(int size) {
+  return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kProgramIcon),
+                                       IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+}
+
+class Application {
+ public:
+  explicit Application(const std::string& title) {
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    big_icon_ = LoadProgramIcon(GetSystemMetrics(SM_CXICON));
+    small_icon_ = LoadProgramIcon(GetSystemMetrics(SM_CXSMICON));
+    WNDCLASSEXW window_class{};
+    window_class.cbSize = sizeof window_class;
+    window_class.lpfnWndProc = &ApplicationProc;
+    window_class.hInstance = instance;
+    window_class.hIcon = big_icon_;
+    window_class.hIconSm = small_icon_;
+    window_class.lpszClassName = kApplicationClass;
+    if (!RegisterClassExW(&window_class)) throw EOSError("Cannot register the application window");
+    Form::RegisterClass(instance, big_icon_, small_icon_);
+    // Hidden and of no size: it owns the main window and holds the title that error boxes
+    // carry as their caption.
+    g_application_window =
+        CreateWindowExW(0, kApplicationClass, Widen(title).c_str(),
+                        WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0,
+                        0, 0, nullptr, nullptr, instance, nullptr);
+    if (!g_application_window) throw EOSError("Cannot create the application window");
+  }
+
+  ~Application() {
+    if (g_application_window) DestroyWindow(g_application_window);
+    g_application_window = nullptr;
+  }
+
+  int Run(Form& main_form) {
+    g_main_form = &main_form;
+    // The first ShowWindow of a process may be replaced by the launcher's show state; the
+    // application window takes that one, and the main window gets its state from the rule.
+    ShowWindow(g_application_window, SW_HIDE);
+    main_form.Show(StartupShowCommand());
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+      try {
+        if (!main_form.DialogKey(message)) {
+          TranslateMessage(&message);
+          DispatchMessageW(&message);
+        }
+      } catch (...) {
+        ShowCurrentException();
+      }
+    }
+    g_main_form = nullptr;
+    return 0;
+  }
+
+ private:
+  // Maximised (3) opens maximised; minimised and not active (7) starts on the task bar only;
+  // any other state shows the window normally.
+  static int StartupShowCommand() {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    GetStartupInfoW(&startup);
+    if (!(startup.dwFlags & STARTF_USESHOWWINDOW)) return SW_SHOWNORMAL;
+    if (startup.wShowWindow == SW_SHOWMAXIMIZED) return SW_SHOWMAXIMIZED;
+    if (startup.wShowWindow == SW_SHOWMINNOACTIVE) return SW_SHOWMINNOACTIVE;
+    return SW_SHOWNORMAL;
+  }
+
+  HICON big_icon_ = nullptr;
+  HICON small_icon_ = nullptr;
+};
+
+struct DisabledWindows {
+  std::vector<HWND> windows;
+};
+
+BOOL CALLBACK DisableOne(HWND window, LPARAM l) {
+  if (IsWindowVisible(window) && IsWindowEnabled(window)) {
+    reinterpret_cast<DisabledWindows*>(l)->windows.push_back(window);
+    EnableWindow(window, FALSE);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+HWND ApplicationWindow() noexcept { return g_application_window; }
+
+void ShowCurrentException() noexcept {
+  try {
+    try {
+      throw;
+    } catch (const Exception& error) {
+      ShowErrorBox(error.Message());
+    } catch (const std::exception& error) {
+      ShowErrorBox(error.what());
+    } catch (...) {
+      ShowErrorBox("Unknown exception");
+    }
+  } catch (...) {
+    // Showing failed too (out of memory, say): nothing left to report it with.
+  }
+}
+
+}  // namespace win32
+
+void ShowErrorBox(std::string_view message) {
+  using namespace win32;
+  if (HWND capture = GetCapture()) SendMessageW(capture, WM_CANCELMODE, 0, 0);
+  const std::wstring text = Widen(ErrorBoxText(message));
+  const std::wstring caption =
+      Widen(ErrorBoxCaption(g_application_window ? WindowText(g_application_window) : ""));
+  HWND active = GetActiveWindow();
+  HWND focus = GetFocus();
+  // The program's windows take no input while the box is open; the box's owner, the hidden
+  // application window, is disabled by the box itself.
+  DisabledWindows disabled;
+  EnumThreadWindows(GetCurrentThreadId(), &DisableOne, reinterpret_cast<LPARAM>(&disabled));
+  MessageBoxW(g_application_window, text.c_str(), caption.c_str(), MB_OK | MB_ICONHAND);
+  for (HWND window : disabled.windows) EnableWindow(window, TRUE);
+  if (active && IsWindow(active)) SetActiveWindow(active);
+  if (focus && IsWindow(focus)) ::SetFocus(focus);
+}
+
+void ShowLastResort(const std::string& text) {
+  MessageBoxW(nullptr, win32::Widen(text).c_str(), win32::Widen(kLastResortCaption).c_str(),
+              MB_OK | MB_ICONHAND | MB_TASKMODAL);
+}
+
+int RunApplication(const char* /*program_path*/, const std::string& title,
+                   const std::function<std::unique_ptr<MainForm>()>& create_main_form) {
+  using namespace win32;
+  const auto report = [](std::string_view kind, std::string_view message) {
+    ShowLastResort(LastResortText(kind, ModuleName(),
+                                  reinterpret_cast<const void*>(&RunApplication), message));
+    return 1;
+  };
+  try {
+    Application application(title);
+    std::unique_ptr<MainForm> main_form = create_main_form();
+    return application.Run(dynamic_cast<win32::Form&>(main_form->Window()));
+  } catch (const Exception& error) {
+    return report(error.ClassName(), error.Message());
+  } catch (const std::exception& error) {
+    return report(DemangledName(typeid(error)), error.what());
+  } catch (...) {
+    return report("Exception", "");
+  }
+}
+
+}  // namespace payout::platform

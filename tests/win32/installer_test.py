@@ -1,0 +1,103 @@
+#!/usr/bin/python3
+"""The Windows packages: the portable zip holds the program and the licence; the installer runs
+silently under wine (/S, /D=), puts the program and its Start-menu entry 赔付率工具 in place, the
+installed program opens its window, and the uninstaller takes it all away again.
+
+  installer_test.py --build BUILD_DIR --probe PROBE_EXE --out DIR
+"""
+
+import argparse
+import glob
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import zipfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from wine_session import Failure, WineSession, wait_for  # noqa: E402
+
+START_MENU_ENTRY = "赔付率工具.lnk"
+INSTALL_DIR = r"C:\PayoutRate"
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def make_packages(build, out):
+    subprocess.run(["cpack", "--config", os.path.join(build, "CPackConfig.cmake"),
+                    "-G", "NSIS;ZIP", "-B", out], check=True, stdout=subprocess.DEVNULL,
+                   timeout=600)
+    installers = glob.glob(os.path.join(out, "payout-rate-*-win64.exe"))
+    zips = glob.glob(os.path.join(out, "payout-rate-*-win64.zip"))
+    check(len(installers) == 1 and len(zips) == 1, f"packages made: {os.listdir(out)}")
+    return installers[0], zips[0]
+
+
+def start_menu_entries(drive_c):
+    return [path for path in glob.glob(os.path.join(drive_c, "**", "*.lnk"), recursive=True)
+            if os.path.basename(path) == START_MENU_ENTRY]
+
+
+def run(args):
+    work = tempfile.mkdtemp(prefix="payout-packages-")
+    try:
+        installer, portable = make_packages(args.build, work)
+        names = {os.path.basename(n) for n in zipfile.ZipFile(portable).namelist()}
+        check({"payout-rate.exe", "LICENSE.txt"} <= names, f"zip holds {sorted(names)}")
+
+        with WineSession(args.out) as session:
+            drive_c = os.path.join(session.env["WINEPREFIX"], "drive_c")
+            installed = os.path.join(drive_c, "PayoutRate")
+            session.run_logged("installer", ["wine", installer, "/S", "/D=" + INSTALL_DIR],
+                               timeout=300)
+            for name in ("payout-rate.exe", "LICENSE.txt", "Uninstall.exe"):
+                check(os.path.isfile(os.path.join(installed, name)), f"{name} not installed")
+            check(start_menu_entries(drive_c), f"no Start-menu entry {START_MENU_ENTRY}")
+
+            process = session.launch([INSTALL_DIR + r"\payout-rate.exe"], name="installed")
+            try:
+                state = wait_for("the installed program's window", lambda: (
+                    process.poll() is None and
+                    (s := session.probe(args.probe, "state"))["form"] and s["form"]["visible"]
+                    and s), timeout=120)
+                session.run(["xdotool", "windowactivate", "--sync", str(state["form"]["xid"])])
+                session.run(["xdotool", "key", "alt+F4"])
+                wait_for("the installed program to end", lambda: process.poll() is not None,
+                         timeout=60)
+                check(process.returncode == 0, f"exit code {process.returncode}")
+            finally:
+                if process.poll() is None:
+                    process.kill()
+
+            # The uninstaller copies itself away and goes on from there: wait for its result.
+            session.run_logged("uninstaller", ["wine", INSTALL_DIR + r"\Uninstall.exe", "/S"],
+                               timeout=300)
+            wait_for("the uninstaller to remove the program and its Start-menu entry",
+                     lambda: not os.path.exists(os.path.join(installed, "payout-rate.exe"))
+                     and not start_menu_entries(drive_c), timeout=120)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--probe", required=True)
+    parser.add_argument("--out", required=True)
+    args = parser.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+    try:
+        run(args)
+    except Failure as failure:
+        print(f"FAIL: {failure}", flush=True)
+        return 1
+    print("PASS", flush=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
