@@ -1,8 +1,5 @@
 // market, reprice and market-batch: markets of any size, every margin method side by side, the
 // odds at a target payout and the prices a bookmaker can post.
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -14,7 +11,6 @@
 
 #include "cli/cli.h"
 #include "cli/csv.h"
-#include "cli/market_csv.h"
 #include "market/margin.h"
 #include "market/market.h"
 #include "market/odds_format.h"
@@ -45,6 +41,8 @@ enum Option : unsigned {
   kOutcomes = 1U << 9,
   kId = 1U << 10,
 };
+
+constexpr long kMaxOutcomes = 100000;
 
 struct Settings {
   bool json = false;
@@ -81,7 +79,8 @@ bool ReadCount(std::string_view text, long low, long high, long& value) {
 CommandLine ParseCommandLine(const Context& context, Arguments args, unsigned allowed) {
   CommandLine line;
   line.settings.separator = context.options.format.decimal_separator;
-  if (context.options.delimiter) line.settings.delimiter = *context.options.delimiter;
+  line.settings.delimiter =
+      context.options.delimiter.value_or(DefaultDelimiter(line.settings.separator));
   Settings& s = line.settings;
   bool options_done = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -151,7 +150,7 @@ CommandLine ParseCommandLine(const Context& context, Arguments args, unsigned al
       }
       case kOutcomes: {
         const std::string_view v = value();
-        if (!ReadCount(v, 2, 100000, number)) throw bad(v);
+        if (!ReadCount(v, 2, kMaxOutcomes, number)) throw bad(v);
         s.outcomes = static_cast<std::size_t>(number);
         break;
       }
@@ -202,9 +201,7 @@ CommandLine ParseCommandLine(const Context& context, Arguments args, unsigned al
 
 // --- Output helpers.
 
-void Write(const Context& context, std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), context.out);
-}
+void Write(const Context& context, std::string_view text) { context.out->Write(text); }
 
 std::size_t Width(std::string_view text) {
   std::size_t width = 0;
@@ -277,9 +274,39 @@ std::string JsonNumber(long double value) {
   return text;
 }
 
+// The length of the well-formed UTF-8 sequence at the start of `text`, or 0.
+std::size_t Utf8SequenceLength(std::string_view text) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  std::size_t length;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;   // no overlong forms
+    if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;  // nothing past U+10FFFF
+  } else {
+    return 0;
+  }
+  if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+  }
+  return length;
+}
+
+// Control bytes escaped; a byte that is not part of well-formed UTF-8 becomes U+FFFD, so the
+// output is always valid JSON.
 std::string JsonString(std::string_view text) {
   std::string out = "\"";
-  for (const char c : text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
     const auto u = static_cast<unsigned char>(c);
     if (c == '"' || c == '\\') {
       out += '\\';
@@ -288,9 +315,20 @@ std::string JsonString(std::string_view text) {
       char escape[8];
       std::snprintf(escape, sizeof escape, "\\u%04x", u);
       out += escape;
+    } else if (u >= 0x80) {
+      const std::size_t length = Utf8SequenceLength(text.substr(i));
+      if (length == 0) {
+        out += "\\ufffd";
+        ++i;
+      } else {
+        out.append(text.substr(i, length));
+        i += length;
+      }
+      continue;
     } else {
       out += c;
     }
+    ++i;
   }
   return out + "\"";
 }
@@ -330,7 +368,7 @@ Market ReadMarket(const std::vector<std::string_view>& items, const Settings& s)
     try {
       m.odds.push_back(market::ReadOdds(item, s.in, s.separator));
     } catch (const InputError& error) {
-      throw InputError("outcome " + std::to_string(i + 1) + ": " + error.what());
+      throw InputError("outcome " + std::to_string(i + 1) + ": " + error.Message());
     }
   }
   if (!named) m.names.clear();
@@ -674,46 +712,35 @@ std::string Fields(std::size_t count) {
 int RunBatch(const Context& context, const CommandLine& line) {
   const Settings& s = line.settings;
   const long double target = ReadTarget(line.positional[0], s);
-  std::FILE* in = stdin;
-  std::string path = "-";
-  if (line.positional.size() > 1 && line.positional[1] != "-") {
-    path = std::string(line.positional[1]);
-    in = std::fopen(path.c_str(), "rb");
-    if (in == nullptr) {
-      std::fprintf(context.err, "payoutcalc: market-batch: cannot open %s: %s\n", path.c_str(),
-                   std::strerror(errno));
-      return kExitUsage;
-    }
+  if (const auto problem = DelimiterProblem(s.delimiter, s.separator)) {
+    PrintProblem(context, "market-batch", *problem);
+    return kExitUsage;
   }
-  struct Closer {
-    std::FILE* file;
-    ~Closer() {
-      if (file != stdin) std::fclose(file);
-    }
-  } closer{in};
-
-  // Records that arrive through a pipe or from a terminal are answered as they come; a file is
-  // read at full speed.
-  struct stat input_status {};
-  const bool streaming = fstat(fileno(in), &input_status) != 0 || !S_ISREG(input_status.st_mode);
-  MarketCsvReader reader(in, s.delimiter);
-  CsvWriter out(context.out, s.delimiter);
+  const CsvSource source(line.positional.size() > 1 ? line.positional[1] : "-");
+  if (source.Fd() < 0) {
+    PrintProblem(context, "market-batch", source.Problem());
+    return kExitUsage;
+  }
+  CsvWriter out(*context.out, s.delimiter);
+  // Flushed before each read that may wait, so records that arrive through a pipe or from a
+  // terminal are answered as they come.
+  CsvReader reader(source.Fd(), s.delimiter, kMaxOutcomes + 2, [&out] { out.Flush(); });
   const std::size_t id_fields = s.id ? 1 : 0;
   std::optional<std::size_t> n = s.outcomes;
   std::vector<std::string> names;
   std::string id_name = "id";
   int status = kExitOk;
   bool header_written = false;
-  auto malformed = [&](const std::string& problem) {
-    out.Flush();
-    std::fprintf(context.err, "payoutcalc: market-batch: record %ld (line %ld): %s\n",
-                 reader.Record(), reader.Line(), problem.c_str());
-    return kExitUsage;
+  long record = 0;
+  auto problem = [&](const std::string& text) {
+    PrintProblem(context, "market-batch",
+                 "record " + std::to_string(record) + " (line " + std::to_string(reader.Line()) +
+                     "): " + text);
   };
   auto write_header = [&] {
     if (s.id) out.Field(id_name);
     out.Field("payout");
-    for (std::size_t i = 0; i < *n; ++i)
+    for (std::size_t i = 0; i < n.value_or(0); ++i)
       out.Field(names.empty() ? "odds" + std::to_string(i + 1) : names[i]);
     out.Field("new_payout");
     out.Field("error");
@@ -722,24 +749,30 @@ int RunBatch(const Context& context, const CommandLine& line) {
   };
 
   for (;;) {
-    const MarketCsvReader::Status got = reader.Next();
-    if (got == MarketCsvReader::Status::kEnd) break;
-    if (got == MarketCsvReader::Status::kReadError) {
+    const CsvReader::Status got = reader.Next();
+    // Nobody reads what follows a failed write: stop there.
+    if (out.Failed()) return kExitUsage;
+    if (got == CsvReader::Status::kEnd) break;
+    if (got != CsvReader::Status::kRecord) {
       out.Flush();
-      std::fprintf(context.err, "payoutcalc: market-batch: cannot read %s\n", path.c_str());
+      PrintProblem(context, "market-batch", reader.Describe(source.Path()));
       return kExitUsage;
     }
-    if (got == MarketCsvReader::Status::kMalformed) return malformed(reader.Problem());
+    ++record;
     const auto fields = reader.Fields();
+    const std::size_t count = reader.FieldCount();
     if (!n) {
-      if (fields.size() < id_fields + 2) {
-        return malformed(Fields(fields.size()) + ": a market needs at least " +
-                         Fields(id_fields + 2));
+      if (count < id_fields + 2) {
+        out.Flush();
+        problem(Fields(count) + ": a market needs at least " + Fields(id_fields + 2));
+        return kExitUsage;
       }
-      n = fields.size() - id_fields;
+      n = count - id_fields;
     }
-    if (fields.size() != *n + id_fields) {
-      return malformed(Fields(fields.size()) + ", expected " + std::to_string(*n + id_fields));
+    if (count != *n + id_fields) {
+      out.Flush();
+      problem(Fields(count) + ", expected " + std::to_string(*n + id_fields));
+      return kExitUsage;
     }
     if (s.header && !header_written) {
       if (s.id) id_name = fields[0];
@@ -758,30 +791,28 @@ int RunBatch(const Context& context, const CommandLine& line) {
       const Repriced r = RepriceMarket(m, target, s, false);
       const market::Measures measures =
           market::Measure(market::ImpliedProbabilities(m.odds), m.winners);
-      out.Field(Fixed(measures.payout, 6, s));
+      // Every cell is made before any is written, so a record that fails halfway leaves none.
+      std::vector<std::string> cells{Fixed(measures.payout, 6, s)};
       long double sum = 0.0L;
       for (std::size_t i = 0; i < *n; ++i) {
         sum += 1.0L / r.odds[i];
-        out.Field(r.rounded ? RoundedText(r.rounded->prices[i], s) : OddsText(r.odds[i], s));
+        cells.push_back(r.rounded ? RoundedText(r.rounded->prices[i], s) : OddsText(r.odds[i], s));
       }
-      out.Field(Fixed(r.rounded ? r.rounded->payout : m.winners / sum, 6, s));
+      cells.push_back(Fixed(r.rounded ? r.rounded->payout : m.winners / sum, 6, s));
+      for (const std::string& cell : cells) out.Field(cell);
       out.Field("");
     } catch (const InputError& error) {
       out.Field("");
       for (std::size_t i = 0; i < *n; ++i) out.Field("");
       out.Field("");
-      out.Field(error.what());
-      std::fprintf(context.err, "payoutcalc: market-batch: record %ld (line %ld): %s\n",
-                   reader.Record(), reader.Line(), error.what());
+      out.Field(error.Message());
+      problem(error.Message());
       status = kExitError;
     }
     out.EndRecord();
-    if (streaming) out.Flush();
   }
-  if (!out.Flush() || std::ferror(context.out)) {
-    std::fprintf(context.err, "payoutcalc: market-batch: cannot write the output\n");
-    return kExitUsage;
-  }
+  if (!header_written) write_header();
+  if (!out.Flush()) return kExitUsage;
   return status;
 }
 
@@ -826,19 +857,20 @@ int RunCommand(const Context& context, Arguments args, const char* help, std::si
   try {
     line = ParseCommandLine(context, args, kAllowed);
     if (line.help) {
-      std::fputs(help, context.out);
-      std::fputs(kOptionsHelp, context.out);
+      Write(context, help);
+      Write(context, kOptionsHelp);
       return kExitOk;
     }
     if (line.positional.size() < min_positional) throw UsageProblem{"too few arguments"};
   } catch (const UsageProblem& problem) {
-    std::fprintf(context.err, "payoutcalc: %s\n%s", problem.message.c_str(), help);
+    PrintProblem(context, "", problem.message);
+    std::fputs(help, context.err);
     return kExitUsage;
   }
   try {
     return body(context, line);
   } catch (const InputError& error) {
-    PrintError(context, error.what());
+    PrintError(context, error.Message());
     return kExitError;
   }
 }
@@ -850,21 +882,22 @@ int Reprice(const Context& context, Arguments args) {
   return RunCommand<kRepriceOptions>(context, args, kRepriceHelp, 3, RunReprice);
 }
 int Batch(const Context& context, Arguments args) {
-  return RunCommand<kBatchOptions>(
-      context, args, kBatchHelp, 1, [](const Context& c, const CommandLine& l) {
-        if (l.positional.size() > 2) {
-          std::fprintf(c.err, "payoutcalc: too many arguments\n%s", kBatchHelp);
-          return kExitUsage;
-        }
-        return RunBatch(c, l);
-      });
+  return RunCommand<kBatchOptions>(context, args, kBatchHelp, 1,
+                                   [](const Context& c, const CommandLine& l) {
+                                     if (l.positional.size() > 2) {
+                                       PrintProblem(c, "", "too many arguments");
+                                       std::fputs(kBatchHelp, c.err);
+                                       return kExitUsage;
+                                     }
+                                     return RunBatch(c, l);
+                                   });
 }
 
 constexpr Subcommand kMarketSubcommands[] = {
-    {"market", "[OPTIONS] [NAME=]ODDS... (any n >= 2; --help for the options)", 0, INT_MAX,
-     Analyse},
-    {"reprice", "[OPTIONS] TARGET [NAME=]ODDS...", 0, INT_MAX, Reprice},
-    {"market-batch", "[OPTIONS] TARGET [FILE]", 0, INT_MAX, Batch},
+    {"market", "[OPTIONS] [NAME=]ODDS... (any n >= 2; --help for the options)", "", 0, INT_MAX,
+     Analyse, true},
+    {"reprice", "[OPTIONS] TARGET [NAME=]ODDS...", "", 0, INT_MAX, Reprice, true},
+    {"market-batch", "[OPTIONS] TARGET [FILE]", "", 0, INT_MAX, Batch, true},
 };
 
 }  // namespace

@@ -106,9 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
         BatchCase{"decimal_comma_takes_semicolons",
                   {"--separator", ","},
                   "2,10;3,20;3,40;0,895\n2,10;3,20;3,40\n",
-                  1,
+                  0,
                   "2,10;3,20;3,40;0,895;0,9235;2,035;3,101;3,295;\n"
-                  "2,10;3,20;3,40;0.895;0,9235;;;;'0.895' is not a valid floating point value.\n",
+                  "2,10;3,20;3,40;0,895;0,9235;2,035;3,101;3,295;\n",
                   ';'},
         BatchCase{"delimiter_option",
                   {"--delimiter", ";"},

@@ -132,10 +132,10 @@ TEST(Payoutcalc, SeparatorFollowsTheLocale) {
   const auto comma = RunProgram(PAYOUTCALC, {"quote", "2,10", "3,20", "3,40", "0,895"}, "", env);
   EXPECT_EQ(comma.status, 0) << comma.err;
   EXPECT_EQ(comma.out, "0,9235\n2,035 3,101 3,295\n");
-  // The window's own initial target "0.895" is no number there.
-  const auto point = RunProgram(PAYOUTCALC, {"quote", "2,10", "3,20", "3,40"}, "", env);
-  EXPECT_EQ(point.status, 1);
-  EXPECT_EQ(LastLine(point.err), "'0.895' is not a valid floating point value.");
+  // The default target is written with the locale's separator.
+  const auto fallback = RunProgram(PAYOUTCALC, {"quote", "2,10", "3,20", "3,40"}, "", env);
+  EXPECT_EQ(fallback.status, 0) << fallback.err;
+  EXPECT_EQ(fallback.out, comma.out);
   // An explicit separator wins over the locale.
   const auto option =
       RunProgram(PAYOUTCALC, {"--separator", ".", "rate", "2.1", "3.2", "3.4"}, "", env);

@@ -176,8 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "2.10,3.20,3.40\n\"2.10,3.20,3.40\n",
                 2,
                 nullptr,
-                "payoutcalc: market-batch: record 2 (line 2): the input ends inside a quoted "
-                "field\n"},
+                "payoutcalc: market-batch: line 2: unterminated quoted field\n"},
         CliCase{"batch_missing_file",
                 {"market-batch", "0.95", "/nonexistent/markets.csv"},
                 "",
@@ -205,8 +204,7 @@ TEST(MarketCli, BatchRefusesARecordOverOneMebibyte) {
   const auto result = RunProgram(PAYOUTCALC, {"market-batch", "0.95"}, input, {"LC_ALL=C"});
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.err,
-            "payoutcalc: market-batch: record 2 (line 2): the record is longer than 1048576 "
-            "bytes\n");
+            "payoutcalc: market-batch: line 2: the record is longer than 1048576 bytes\n");
 }
 
 TEST(MarketCli, BatchIsOneRecordPerMarketForAnyWidth) {
