@@ -20,6 +20,8 @@ char DefaultDelimiter(char decimal_separator) noexcept {
 std::optional<std::string> DelimiterProblem(char delimiter, char decimal_separator) {
   if (delimiter == '"') return "unusable delimiter: the quote";
   if (delimiter == '\r' || delimiter == '\n') return "unusable delimiter: a line end";
+  // A byte of a UTF-8 character would cut characters apart.
+  if (static_cast<unsigned char>(delimiter) >= 0x80) return "unusable delimiter: not ASCII";
   if (delimiter == decimal_separator) {
     return std::string("unusable delimiter: '") + delimiter + "' is the decimal separator";
   }

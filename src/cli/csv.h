@@ -25,8 +25,8 @@ inline constexpr std::size_t kMaxRecordBytes = std::size_t{1} << 20;
 
 // The spreadsheet convention: a decimal comma moves the field delimiter to ";".
 char DefaultDelimiter(char decimal_separator) noexcept;
-// Why a delimiter cannot be used with a decimal separator (a quote, CR, LF, or the separator
-// itself), or nothing when it can.
+// Why a delimiter cannot be used with a decimal separator (a quote, CR, LF, a byte above
+// ASCII, or the separator itself), or nothing when it can.
 std::optional<std::string> DelimiterProblem(char delimiter, char decimal_separator);
 
 // Reads records from a file descriptor. Only the first `kept_fields` fields of a record are
