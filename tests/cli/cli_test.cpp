@@ -200,7 +200,7 @@ TEST(Payoutcalc, WriteErrorsEndWithStatusTwo) {
 // Endless input into a failing output: the batch stops at once instead of reading on.
 TEST(Payoutcalc, BatchesStopAtTheFirstFailedWrite) {
   for (const char* command : {"batch", "market-batch 0.95"}) {
-    const std::string cmd = std::string("timeout 60 \"$0\" ") + command;
+    const std::string cmd = std::string("timeout 20 \"$0\" ") + command;
     const auto full = RunInShell("yes 2.1,3.2,3.4 2>/dev/null | " + cmd + " >/dev/full", {});
     EXPECT_EQ(full.status, 2) << command;
     EXPECT_EQ(LastLine(full.err), "payoutcalc: write error: No space left on device") << command;
