@@ -11,7 +11,9 @@ namespace {
 
 constexpr std::string_view kBatchHelp =
     "Usage: payoutcalc market-batch [OPTIONS] TARGET [FILE]\n"
-    "reprice for every record of a CSV file (or standard input): one market per record.\n";
+    "reprice for every record of a CSV file (or standard input): one market per record.\n"
+    "The CSV dialect is batch's (payoutcalc batch --help); the header is written for empty\n"
+    "input too.\n";
 
 using market::InputError;
 using market::Market;
