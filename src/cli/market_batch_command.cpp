@@ -80,6 +80,12 @@ int RunBatch(const Context& context, const CommandLine& line) {
         problem(Fields(count) + ": a market needs at least " + Fields(id_fields + 2));
         return kExitUsage;
       }
+      if (count - id_fields > static_cast<std::size_t>(kMaxOutcomes)) {
+        out.Flush();
+        problem(Fields(count) + ": a market has at most " + std::to_string(kMaxOutcomes) +
+                " outcomes");
+        return kExitUsage;
+      }
       n = count - id_fields;
     }
     if (count != *n + id_fields) {

@@ -269,5 +269,17 @@ TEST(MarketCli, BatchMessagesKeepEveryByte) {
   EXPECT_NE(result.out.find(std::string(kError, sizeof kError - 1)), std::string::npos);
 }
 
+// A record wider than any market is refused before its fields are looked at.
+TEST(MarketCli, BatchRefusesMoreOutcomesThanAMarketHolds) {
+  std::string input;
+  for (int i = 0; i < 100001; ++i) input += "2,";
+  input += "2\n";
+  const auto result = RunProgram(PAYOUTCALC, {"market-batch", "0.95"}, input, {"LC_ALL=C"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err,
+            "payoutcalc: market-batch: record 1 (line 1): 100002 fields: a market has at most "
+            "100000 outcomes\n");
+}
+
 }  // namespace
 }  // namespace payout
