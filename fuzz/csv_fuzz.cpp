@@ -1,6 +1,7 @@
-// The batch command's CSV reader over any bytes, read through buffers of 2 to 17 bytes so that
-// every record is cut at every place: the same records, status and line as with the large
-// buffer; and what the writer makes of those records reads back as the same records.
+// The batch commands' CSV reader over any bytes, read through buffers of 2 to 17 bytes (3 at
+// least, the reader's own floor) so that every record is cut at every place: the same records,
+// status and line as with the large buffer; and what the writer makes of those records reads
+// back as the same records. A small record limit makes the refusal of long records reachable.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -18,8 +19,8 @@ namespace {
 using payout::cli::CsvReader;
 using payout::fuzz::Check;
 
-constexpr char kDelimiters[] = {',', ';', '\t', ' '};
 constexpr std::size_t kKept = 64;
+constexpr std::size_t kMaxRecord = 1024;
 // Larger than any input the fuzzer makes (-max_len is 4096 by default), so it reads all at once.
 constexpr std::size_t kLarge = 1 << 16;
 
@@ -41,7 +42,7 @@ int FileWith(std::string_view bytes) {
 
 Parsed Parse(std::string_view bytes, char delimiter, std::size_t buffer_size) {
   const int fd = FileWith(bytes);
-  CsvReader reader(fd, delimiter, kKept, nullptr, buffer_size);
+  CsvReader reader(fd, delimiter, kKept, nullptr, buffer_size, kMaxRecord);
   Parsed parsed;
   while ((parsed.status = reader.Next()) == CsvReader::Status::kRecord) {
     const auto fields = reader.Fields();
@@ -59,7 +60,9 @@ Parsed Parse(std::string_view bytes, char delimiter, std::size_t buffer_size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   const std::size_t small = 2 + data[0] % 16;
-  const char delimiter = kDelimiters[data[1] % 4];
+  // Any delimiter the batch commands take with the decimal point.
+  const char delimiter = static_cast<char>(data[1]);
+  if (payout::cli::DelimiterProblem(delimiter, '.')) return 0;
   const std::string_view bytes(reinterpret_cast<const char*>(data + 2), size - 2);
 
   const Parsed whole = Parse(bytes, delimiter, kLarge);
@@ -67,11 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // A record of one empty field is written as an empty line, which reading skips.
   std::vector<std::vector<std::string>> written;
-  char* text = nullptr;
-  std::size_t text_size = 0;
-  std::FILE* out = open_memstream(&text, &text_size);
+  const int out_fd = memfd_create("csv-out", 0);
+  if (out_fd < 0) std::abort();
   {
-    payout::cli::CsvWriter writer(out, delimiter, small);
+    payout::cli::Output output(out_fd, small);
+    payout::cli::CsvWriter writer(output, delimiter, small);
     for (const auto& record : whole.records) {
       if (record.size() == 1 && record[0].empty()) continue;
       if (record.size() >= kKept) continue;
@@ -81,12 +84,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Check(writer.Flush(), "writing to memory works", bytes);
   }
-  std::fclose(out);
-  const Parsed again = Parse(std::string_view(text, text_size), delimiter, small);
-  Check(again.status == CsvReader::Status::kEnd, "written records are well formed",
-        std::string_view(text, text_size));
-  Check(again.records == written, "written records read back the same",
-        std::string_view(text, text_size));
-  std::free(text);
+  std::string text(static_cast<std::size_t>(lseek(out_fd, 0, SEEK_END)), '\0');
+  if (pread(out_fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) std::abort();
+  close(out_fd);
+  const Parsed again = Parse(text, delimiter, small);
+  Check(again.status == CsvReader::Status::kEnd, "written records are well formed", text);
+  Check(again.records == written, "written records read back the same", text);
   return 0;
 }

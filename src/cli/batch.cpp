@@ -1,15 +1,11 @@
 // batch: CSV in, one quote per record out.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "calc/errors.h"
 #include "cli/cli.h"
 #include "cli/csv.h"
+#include "cli/quote.h"
 #include "rules/commands.h"
 #include "rules/error_text.h"
 
@@ -33,43 +29,25 @@ bool IsHeader(std::string_view first) {
   return true;
 }
 
-// One record: what `quote` does on a fresh box set. Returns false when the record carries an
-// error, whose text is then in `error`.
-bool Quote(std::span<const std::string> fields, TextBoxSet& boxes, std::string& error) {
-  boxes.Reset();
-  boxes.Write(Box::kEdit1, fields[0]);
-  boxes.Write(Box::kEdit2, fields[1]);
-  boxes.Write(Box::kEdit3, fields[2]);
-  if (fields.size() > 3) boxes.Write(Box::kEdit5, fields[3]);
-  try {
-    if (const ComputeOutcome refused = RunCompute(boxes)) {
-      error = "refused: ";
-      error += BoxName(*refused);
-      return false;
-    }
-    RunConvert(boxes);
-  } catch (const Exception& e) {
-    error = ErrorBoxText(e.Message());
-    return false;
-  }
-  return true;
-}
-
 class Batch {
  public:
   Batch(const Context& context, int fd, char delimiter)
       : context_(context),
-        writer_(context.out, delimiter),
+        default_target_(DefaultTarget(context)),
+        writer_(*context.out, delimiter),
         reader_(fd, delimiter, kMaxFields, [this] { writer_.Flush(); }) {}
 
-  int Run() {
+  // Returns the exit status; a CSV or read error is reported here, a write error by main.
+  int Run(std::string_view path) {
     for (std::string_view name : kHeader) writer_.Field(name);
     writer_.EndRecord();
     bool any_error = false;
     bool first = true;
     for (;;) {
       const CsvReader::Status status = reader_.Next();
-      if (status != CsvReader::Status::kRecord) return Finish(status, any_error);
+      // Nobody reads what follows a failed write: stop there.
+      if (writer_.Failed()) return kExitUsage;
+      if (status != CsvReader::Status::kRecord) return Finish(status, path, any_error);
       const auto fields = reader_.Fields();
       if (first && IsHeader(fields[0])) {
         first = false;
@@ -81,6 +59,24 @@ class Batch {
   }
 
  private:
+  // One record: what `quote` does on a fresh box set. Returns false when the record carries
+  // an error, whose text is then in `error_`.
+  bool Quote(std::span<const std::string> fields) {
+    const std::string_view target = fields.size() > 3 ? fields[3] : default_target_;
+    try {
+      if (const ComputeOutcome refused =
+              RunQuote(boxes_, fields[0], fields[1], fields[2], target)) {
+        error_ = "refused: ";
+        error_ += BoxName(*refused);
+        return false;
+      }
+    } catch (const Exception& e) {
+      error_ = ErrorBoxText(e.Message());
+      return false;
+    }
+    return true;
+  }
+
   bool Record(std::span<const std::string> fields) {
     error_.clear();
     bool ok;
@@ -90,12 +86,12 @@ class Batch {
       for (std::size_t i = 0; i < kMinFields; ++i) {
         boxes_.Write(static_cast<Box>(i), i < fields.size() ? fields[i] : std::string());
       }
-      if (fields.size() > 3) boxes_.Write(Box::kEdit5, fields[3]);
+      boxes_.Write(Box::kEdit5, fields.size() > 3 ? std::string_view(fields[3]) : default_target_);
       error_ = "expected 3 or 4 fields, found ";
       error_ += std::to_string(reader_.FieldCount());
       ok = false;
     } else {
-      ok = Quote(fields, boxes_, error_);
+      ok = Quote(fields);
     }
     for (const Box box : {Box::kEdit1, Box::kEdit2, Box::kEdit3, Box::kEdit5, Box::kEdit4,
                           Box::kEdit6, Box::kEdit7, Box::kEdit8}) {
@@ -106,25 +102,17 @@ class Batch {
     return ok;
   }
 
-  int Finish(CsvReader::Status status, bool any_error) {
-    const bool written = writer_.Flush();
-    if (status == CsvReader::Status::kMalformed) {
-      std::fprintf(context_.err, "payoutcalc: line %ld: %s\n", reader_.Line(),
-                   reader_.Problem().c_str());
-      return kExitUsage;
-    }
-    if (status == CsvReader::Status::kReadError) {
-      std::fprintf(context_.err, "payoutcalc: read error: %s\n", reader_.Problem().c_str());
-      return kExitUsage;
-    }
-    if (!written) {
-      std::fprintf(context_.err, "payoutcalc: write error: %s\n", std::strerror(errno));
+  int Finish(CsvReader::Status status, std::string_view path, bool any_error) {
+    if (!writer_.Flush()) return kExitUsage;
+    if (status == CsvReader::Status::kMalformed || status == CsvReader::Status::kReadError) {
+      PrintProblem(context_, "batch", reader_.Describe(path));
       return kExitUsage;
     }
     return any_error ? kExitError : kExitOk;
   }
 
   const Context& context_;
+  std::string default_target_;
   CsvWriter writer_;
   CsvReader reader_;
   TextBoxSet boxes_;
@@ -132,30 +120,30 @@ class Batch {
 };
 
 int RunBatch(const Context& context, Arguments args) {
-  // The spreadsheet convention: a decimal comma moves the field delimiter to ";".
-  const char delimiter = context.options.delimiter.value_or(
-      context.options.format.decimal_separator == ',' ? ';' : ',');
-  if (delimiter == '"' || delimiter == '\r' || delimiter == '\n') {
-    std::fprintf(context.err, "payoutcalc: unusable delimiter\n");
+  const char separator = context.options.format.decimal_separator;
+  const char delimiter = context.options.delimiter.value_or(DefaultDelimiter(separator));
+  if (const auto problem = DelimiterProblem(delimiter, separator)) {
+    PrintProblem(context, "batch", *problem);
     return kExitUsage;
   }
-  const std::string_view path = args.empty() ? "-" : args[0];
-  int fd = 0;
-  if (path != "-") {
-    fd = open(args[0], O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-      std::fprintf(context.err, "payoutcalc: %s: %s\n", args[0], std::strerror(errno));
-      return kExitUsage;
-    }
+  const CsvSource source(args.empty() ? "-" : args[0]);
+  if (source.Fd() < 0) {
+    PrintProblem(context, "batch", source.Problem());
+    return kExitUsage;
   }
-  const int status = Batch(context, fd, delimiter).Run();
-  if (fd != 0) close(fd);
-  return status;
+  return Batch(context, source.Fd(), delimiter).Run(source.Path());
 }
 
+constexpr std::string_view kBatchHelp =
+    "quote for every record of a CSV file (or standard input, -): win,draw,loss[,target] per\n"
+    "record, a first record beginning with \"win\" taken as a header. The delimiter is ',',\n"
+    "or ';' when the decimal separator is ','; --delimiter before the command word sets it.\n"
+    "Records end with LF or CRLF and may be at most 1048576 bytes long; a leading UTF-8\n"
+    "byte-order mark is skipped. Output: the record, the rate, the three odds and an error.\n";
+
 constexpr Subcommand kBatchSubcommands[] = {
-    {"batch", "[FILE]   (CSV: win,draw,loss[,target] per record; FILE or - for stdin)", 0, 1,
-     RunBatch},
+    {"batch", "[FILE]   (CSV: win,draw,loss[,target] per record; FILE or - for stdin)", kBatchHelp,
+     0, 1, RunBatch, false},
 };
 
 }  // namespace

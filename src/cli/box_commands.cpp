@@ -3,10 +3,36 @@
 
 #include "calc/errors.h"
 #include "cli/cli.h"
+#include "cli/quote.h"
 #include "rules/commands.h"
 
 namespace payout::cli {
+
+ComputeOutcome RunQuote(TextBoxSet& boxes, std::string_view win, std::string_view draw,
+                        std::string_view loss, std::string_view target) {
+  boxes.Reset();
+  boxes.Write(Box::kEdit1, win);
+  boxes.Write(Box::kEdit2, draw);
+  boxes.Write(Box::kEdit3, loss);
+  boxes.Write(Box::kEdit5, target);
+  if (const ComputeOutcome refused = RunCompute(boxes)) return refused;
+  RunConvert(boxes);
+  return ComputeOutcome();
+}
+
 namespace {
+
+// Each help ends with the same note on the arguments.
+#define PAYOUT_BOX_NOTE \
+  "Every argument is a box text, taken byte for byte; a leading -- lets one begin with --.\n"
+constexpr std::string_view kRateHelp =
+    "The payout rate of win/draw/loss decimal odds, with four decimals.\n" PAYOUT_BOX_NOTE;
+constexpr std::string_view kConvertHelp =
+    "The three odds at the TARGET payout rate, from the RATE shown by rate.\n" PAYOUT_BOX_NOTE;
+constexpr std::string_view kQuoteHelp =
+    "rate, then convert at TARGET (default 0.895, written with the decimal "
+    "separator).\n" PAYOUT_BOX_NOTE;
+#undef PAYOUT_BOX_NOTE
 
 void PrintRefused(const Context& context, Box box) {
   std::fprintf(context.err, "refused: %.*s does not sort after \"0\"\n",
@@ -27,7 +53,7 @@ int RunOnBoxes(const Context& context, Body body) {
     PrintError(context, error.Message());
     return kExitError;
   }
-  std::fwrite(output.data(), 1, output.size(), context.out);
+  context.out->Write(output);
   return kExitOk;
 }
 
@@ -65,13 +91,11 @@ int Convert(const Context& context, Arguments args) {
 }
 
 int Quote(const Context& context, Arguments args) {
+  const std::string target = args.size() > 3 ? std::string(args[3]) : DefaultTarget(context);
   return RunOnBoxes(context, [&](TextBoxSet& boxes, std::string& output) {
-    boxes.Write(Box::kEdit1, args[0]);
-    boxes.Write(Box::kEdit2, args[1]);
-    boxes.Write(Box::kEdit3, args[2]);
-    if (args.size() > 3) boxes.Write(Box::kEdit5, args[3]);
-    if (const ComputeOutcome refused = RunCompute(boxes)) return refused;
-    RunConvert(boxes);
+    if (const ComputeOutcome refused = RunQuote(boxes, args[0], args[1], args[2], target)) {
+      return refused;
+    }
     output = boxes.Text(Box::kEdit4) + '\n';
     AppendConverted(boxes, output);
     return ComputeOutcome();
@@ -79,9 +103,9 @@ int Quote(const Context& context, Arguments args) {
 }
 
 constexpr Subcommand kBoxSubcommands[] = {
-    {"rate", "WIN DRAW LOSS", 3, 3, Rate},
-    {"convert", "RATE TARGET WIN DRAW LOSS", 5, 5, Convert},
-    {"quote", "WIN DRAW LOSS [TARGET]", 3, 4, Quote},
+    {"rate", "WIN DRAW LOSS", kRateHelp, 3, 3, Rate, false},
+    {"convert", "RATE TARGET WIN DRAW LOSS", kConvertHelp, 5, 5, Convert, false},
+    {"quote", "WIN DRAW LOSS [TARGET]", kQuoteHelp, 3, 4, Quote, false},
 };
 
 }  // namespace

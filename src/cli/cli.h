@@ -4,16 +4,18 @@
 #include <cstdio>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "calc/number_format.h"
+#include "cli/output.h"
 
 namespace payout::cli {
 
 // Exit statuses.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitError = 1;    // a command raised an error
-inline constexpr int kExitUsage = 2;    // bad command line (or, for batch, I/O or CSV)
+inline constexpr int kExitUsage = 2;    // bad command line, I/O or CSV error
 inline constexpr int kExitRefused = 3;  // the compute command ended silently at its test
 
 // What the options before the command word set.
@@ -24,7 +26,7 @@ struct Options {
 
 struct Context {
   Options options;
-  std::FILE* out = stdout;
+  Output* out = nullptr;  // checked: a failed write ends the run with exit status 2
   std::FILE* err = stderr;
 };
 
@@ -33,9 +35,13 @@ using Arguments = std::span<const char* const>;
 struct Subcommand {
   std::string_view name;
   std::string_view synopsis;  // the arguments, for the usage text
+  std::string_view help;      // what `COMMAND --help` adds below its usage line
   int min_args;
   int max_args;
   int (*run)(const Context& context, Arguments args);
+  // The command reads its own options (--help and -- among them); else a leading --help
+  // shows `help` and a leading -- is dropped before the arguments are counted.
+  bool own_options;
 };
 
 // rate, convert, quote.
@@ -46,6 +52,12 @@ std::span<const Subcommand> BatchSubcommands();
 std::span<const Subcommand> MarketSubcommands();
 
 // Prints the error line the window's error box would show: the message with its full stop.
+// Control bytes show as \xHH here and in PrintProblem.
 void PrintError(const Context& context, std::string_view message);
+// "payoutcalc: WHAT: MESSAGE" (or "payoutcalc: MESSAGE" for an empty `what`) on its own line.
+void PrintProblem(const Context& context, std::string_view what, std::string_view message);
+
+// The box commands' initial target "0.895" with the decimal separator in use.
+std::string DefaultTarget(const Context& context);
 
 }  // namespace payout::cli

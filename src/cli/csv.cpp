@@ -1,22 +1,48 @@
 #include "cli/csv.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <utility>
 
+#include "cli/os_io.h"
+
 namespace payout::cli {
 
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
+
+char DefaultDelimiter(char decimal_separator) noexcept {
+  return decimal_separator == ',' ? ';' : ',';
+}
+
+std::optional<std::string> DelimiterProblem(char delimiter, char decimal_separator) {
+  if (delimiter == '"') return "unusable delimiter: the quote";
+  if (delimiter == '\r' || delimiter == '\n') return "unusable delimiter: a line end";
+  // A byte of a UTF-8 character would cut characters apart.
+  if (static_cast<unsigned char>(delimiter) >= 0x80) return "unusable delimiter: not ASCII";
+  if (delimiter == decimal_separator) {
+    return std::string("unusable delimiter: '") + delimiter + "' is the decimal separator";
+  }
+  return std::nullopt;
+}
+
 CsvReader::CsvReader(int fd, char delimiter, std::size_t kept_fields,
-                     std::function<void()> before_read, std::size_t buffer_size)
+                     std::function<void()> before_read, std::size_t buffer_size,
+                     std::size_t max_record_bytes)
     : fd_(fd),
       delimiter_(delimiter),
+      kept_fields_(kept_fields),
       before_read_(std::move(before_read)),
-      buffer_size_(buffer_size < 2 ? 2 : buffer_size),  // CR LF is looked at as a pair
-      buffer_(new char[buffer_size_]) {
-  fields_.reserve(kept_fields);
-  while (fields_.size() < kept_fields) fields_.emplace_back();
+      // CR LF is looked at as a pair, the byte-order mark as three.
+      buffer_size_(buffer_size < kByteOrderMark.size() ? kByteOrderMark.size() : buffer_size),
+      max_record_bytes_(max_record_bytes),
+      buffer_(new char[buffer_size_]) {}
+
+std::string CsvReader::Describe(std::string_view path) const {
+  if (read_error_) return "cannot read " + std::string(path) + ": " + problem_;
+  return "line " + std::to_string(record_line_) + ": " + problem_;
 }
 
 bool CsvReader::Refill() {
@@ -24,24 +50,23 @@ bool CsvReader::Refill() {
   // Keep the bytes not yet taken, so a look two bytes ahead (CR LF) works across reads.
   const std::size_t left = end_ - pos_;
   std::memmove(buffer_.get(), buffer_.get() + pos_, left);
+  taken_ += pos_;
   pos_ = 0;
   end_ = left;
   if (end_ == buffer_size_) return false;
   if (before_read_) before_read_();
-  for (;;) {
-    const ssize_t n = read(fd_, buffer_.get() + end_, buffer_size_ - end_);
-    if (n > 0) {
-      end_ += static_cast<std::size_t>(n);
-      return true;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      read_error_ = true;
-      problem_ = std::strerror(errno);
-    }
-    eof_ = true;
-    return false;
+  int error = 0;
+  const long n = os::Read(fd_, buffer_.get() + end_, buffer_size_ - end_, error);
+  if (n > 0) {
+    end_ += static_cast<std::size_t>(n);
+    return true;
   }
+  if (n < 0) {
+    read_error_ = true;
+    problem_ = os::ErrorText(error);
+  }
+  eof_ = true;
+  return false;
 }
 
 int CsvReader::Peek() {
@@ -59,7 +84,8 @@ bool NextIsCrLf(const char* buffer, std::size_t pos, std::size_t end) {
 }  // namespace
 
 std::string* CsvReader::FieldBuffer() {
-  if (count_ >= fields_.size()) return nullptr;
+  if (count_ >= kept_fields_) return nullptr;
+  if (count_ == fields_.size()) fields_.emplace_back();
   std::string* field = &fields_[count_];
   field->clear();
   return field;
@@ -71,6 +97,19 @@ bool CsvReader::Fail(std::string problem, long line) {
   return false;
 }
 
+// Takes the bytes from `start` to the current place into the field; false once the record
+// is over its limit.
+bool CsvReader::Take(std::string* field, std::size_t start) {
+  if (field != nullptr) field->append(buffer_.get() + start, pos_ - start);
+  return WithinLimit();
+}
+
+bool CsvReader::WithinLimit() {
+  if (taken_ + pos_ - record_start_ <= max_record_bytes_) return true;
+  return Fail("the record is longer than " + std::to_string(max_record_bytes_) + " bytes",
+              record_line_);
+}
+
 bool CsvReader::ReadQuoted(std::string* field) {
   const long opened = line_;
   ++pos_;  // the opening quote
@@ -80,7 +119,7 @@ bool CsvReader::ReadQuoted(std::string* field) {
       if (buffer_[pos_] == '\n') ++line_;
       ++pos_;
     }
-    if (field != nullptr) field->append(buffer_.get() + start, pos_ - start);
+    if (!Take(field, start)) return false;
     const int c = Peek();
     if (c < 0) return Fail("unterminated quoted field", opened);
     if (c != '"') continue;  // the buffer ended inside the field
@@ -95,7 +134,7 @@ bool CsvReader::ReadQuoted(std::string* field) {
   }
 }
 
-void CsvReader::ReadUnquoted(std::string* field) {
+bool CsvReader::ReadUnquoted(std::string* field) {
   for (;;) {
     const std::size_t start = pos_;
     while (pos_ < end_) {
@@ -103,19 +142,29 @@ void CsvReader::ReadUnquoted(std::string* field) {
       if (c == delimiter_ || c == '\n' || c == '"' || c == '\r') break;
       ++pos_;
     }
-    if (field != nullptr) field->append(buffer_.get() + start, pos_ - start);
+    if (!Take(field, start)) return false;
     const int c = Peek();
-    if (c < 0 || c == static_cast<unsigned char>(delimiter_) || c == '\n' || c == '"') return;
+    if (c < 0 || c == static_cast<unsigned char>(delimiter_) || c == '\n' || c == '"') return true;
     if (c != '\r') continue;  // the buffer ended inside the field
     if (end_ - pos_ < 2) Refill();
-    if (NextIsCrLf(buffer_.get(), pos_, end_)) return;
+    if (NextIsCrLf(buffer_.get(), pos_, end_)) return true;
     if (field != nullptr) field->push_back('\r');
     ++pos_;
   }
 }
 
+void CsvReader::SkipByteOrderMark() {
+  started_ = true;
+  while (end_ - pos_ < kByteOrderMark.size() && Refill()) {
+  }
+  if (std::string_view(buffer_.get() + pos_, end_ - pos_).starts_with(kByteOrderMark)) {
+    pos_ += kByteOrderMark.size();
+  }
+}
+
 CsvReader::Status CsvReader::Next() {
   count_ = 0;
+  if (!started_) SkipByteOrderMark();
   for (;;) {  // empty lines
     const int c = Peek();
     if (c < 0) return read_error_ ? Status::kReadError : Status::kEnd;
@@ -126,18 +175,16 @@ CsvReader::Status CsvReader::Next() {
     ++line_;
   }
   record_line_ = line_;
+  record_start_ = taken_ + pos_;
   const int delimiter = static_cast<unsigned char>(delimiter_);
   for (;;) {
     std::string* field = FieldBuffer();
     ++count_;
-    if (Peek() == '"') {
-      if (!ReadQuoted(field)) break;
-    } else {
-      ReadUnquoted(field);
-    }
+    if (Peek() == '"' ? !ReadQuoted(field) : !ReadUnquoted(field)) break;
     const int c = Peek();
     if (c == delimiter) {
       ++pos_;
+      if (!WithinLimit()) break;
       continue;
     }
     if (c < 0) {
@@ -161,7 +208,7 @@ CsvReader::Status CsvReader::Next() {
   return read_error_ ? Status::kReadError : Status::kMalformed;
 }
 
-CsvWriter::CsvWriter(std::FILE* out, char delimiter, std::size_t buffer_size)
+CsvWriter::CsvWriter(Output& out, char delimiter, std::size_t buffer_size)
     : out_(out), delimiter_(delimiter), buffer_size_(buffer_size) {
   buffer_.reserve(buffer_size_ + 4096);
 }
@@ -169,7 +216,8 @@ CsvWriter::CsvWriter(std::FILE* out, char delimiter, std::size_t buffer_size)
 void CsvWriter::Field(std::string_view text) {
   if (!first_in_record_) buffer_ += delimiter_;
   first_in_record_ = false;
-  bool quote = false;
+  bool quote = at_start_ && text.starts_with(kByteOrderMark);
+  at_start_ = false;
   for (const char c : text) {
     if (c == delimiter_ || c == '"' || c == '\r' || c == '\n') {
       quote = true;
@@ -195,12 +243,20 @@ void CsvWriter::EndRecord() {
 }
 
 bool CsvWriter::Flush() {
-  if (!buffer_.empty()) {
-    if (std::fwrite(buffer_.data(), 1, buffer_.size(), out_) != buffer_.size()) failed_ = true;
-    buffer_.clear();
-  }
-  if (std::fflush(out_) != 0) failed_ = true;
-  return !failed_;
+  out_.Write(buffer_);
+  buffer_.clear();
+  return out_.Flush();
+}
+
+CsvSource::CsvSource(std::string_view path) : path_(path), fd_(os::kStandardInput) {
+  if (path_ == "-") return;
+  int error = 0;
+  fd_ = os::OpenForReading(path_.c_str(), error);
+  if (fd_ < 0) problem_ = "cannot open " + path_ + ": " + os::ErrorText(error);
+}
+
+CsvSource::~CsvSource() {
+  if (fd_ > os::kStandardInput) os::Close(fd_);
 }
 
 }  // namespace payout::cli

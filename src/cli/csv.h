@@ -1,25 +1,36 @@
-// Streaming CSV (RFC 4180): quoted fields with doubled quotes, records ended by LF or CRLF.
+// The one CSV dialect of the batch commands, and a streaming reader and writer for it.
 //
-// Both sides keep one large buffer each and reuse it, so memory stays the same however long
-// the input is, and a steady stream of records allocates nothing.
+// RFC 4180 quoting: quoted fields with doubled quotes; records end with LF or CRLF (a CR not
+// followed by LF is data); empty lines are skipped; a UTF-8 byte-order mark at the start of
+// the input is skipped. A record longer than kMaxRecordBytes (its line end not counted) is
+// refused, so memory stays the
+// same however long the input is, and a steady stream of records allocates nothing.
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cli/output.h"
+
 namespace payout::cli {
 
 inline constexpr std::size_t kCsvBufferSize = std::size_t{1} << 20;
+inline constexpr std::size_t kMaxRecordBytes = std::size_t{1} << 20;
 
-// Reads records from a file descriptor. Empty lines are skipped; a CR inside an unquoted
-// field that is not followed by LF is data. Only the first `kept_fields` fields of a record
-// are stored; the others are counted.
+// The spreadsheet convention: a decimal comma moves the field delimiter to ";".
+char DefaultDelimiter(char decimal_separator) noexcept;
+// Why a delimiter cannot be used with a decimal separator (a quote, CR, LF, a byte above
+// ASCII, or the separator itself), or nothing when it can.
+std::optional<std::string> DelimiterProblem(char delimiter, char decimal_separator);
+
+// Reads records from a file descriptor. Only the first `kept_fields` fields of a record are
+// stored; the others are counted.
 //   "a,\"b,\"\"c\"\"\"\r\n" -> {"a", "b,\"c\""}.
 class CsvReader {
  public:
@@ -28,7 +39,8 @@ class CsvReader {
   // `before_read` runs before each read of the descriptor, which may block: a caller writing
   // output flushes it there, so records come out as they arrive through a pipe.
   CsvReader(int fd, char delimiter, std::size_t kept_fields, std::function<void()> before_read,
-            std::size_t buffer_size = kCsvBufferSize);
+            std::size_t buffer_size = kCsvBufferSize,
+            std::size_t max_record_bytes = kMaxRecordBytes);
 
   Status Next();
 
@@ -41,51 +53,82 @@ class CsvReader {
   long Line() const noexcept { return record_line_; }
   // After kMalformed or kReadError: what went wrong.
   const std::string& Problem() const noexcept { return problem_; }
+  // After kMalformed or kReadError, the message for the input named `path`:
+  // "line 3: unterminated quoted field", "cannot read -: Is a directory".
+  std::string Describe(std::string_view path) const;
 
  private:
   // The next byte without taking it, or -1 at the end of input (or after a read error).
   int Peek();
   bool Refill();
   std::string* FieldBuffer();
+  bool Take(std::string* field, std::size_t start);
+  bool WithinLimit();
   bool ReadQuoted(std::string* field);
-  void ReadUnquoted(std::string* field);
+  bool ReadUnquoted(std::string* field);
   bool Fail(std::string problem, long line);
+  void SkipByteOrderMark();
 
   int fd_;
   char delimiter_;
+  std::size_t kept_fields_;
   std::function<void()> before_read_;
   std::size_t buffer_size_;
+  std::size_t max_record_bytes_;
   std::unique_ptr<char[]> buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool eof_ = false;
   bool read_error_ = false;
+  bool started_ = false;
   long line_ = 1;
   long record_line_ = 1;
+  std::size_t taken_ = 0;         // bytes moved out of the buffer before its first one
+  std::size_t record_start_ = 0;  // where the current record began, counted from the input's start
   std::vector<std::string> fields_;
   std::size_t count_ = 0;
   std::string problem_;
 };
 
 // Writes records into a buffer that goes to `out` whenever it fills, and on Flush().
-// A field holding the delimiter, a quote, CR or LF is quoted, its quotes doubled; records end
-// with LF.
+// A field holding the delimiter, a quote, CR or LF is quoted, its quotes doubled, and so is a
+// first field that begins with a byte-order mark; records end with LF.
 class CsvWriter {
  public:
-  CsvWriter(std::FILE* out, char delimiter, std::size_t buffer_size = kCsvBufferSize);
+  CsvWriter(Output& out, char delimiter, std::size_t buffer_size = kCsvBufferSize);
 
   void Field(std::string_view text);
   void EndRecord();
   // False once any write failed.
   bool Flush();
+  bool Failed() const noexcept { return out_.Failed(); }
 
  private:
-  std::FILE* out_;
+  Output& out_;
   char delimiter_;
   bool first_in_record_ = true;
-  bool failed_ = false;
+  bool at_start_ = true;
   std::size_t buffer_size_;
   std::string buffer_;
+};
+
+// An input named on the command line: a file, or "-" for standard input.
+class CsvSource {
+ public:
+  explicit CsvSource(std::string_view path);
+  ~CsvSource();
+  CsvSource(const CsvSource&) = delete;
+  CsvSource& operator=(const CsvSource&) = delete;
+
+  // -1 when the file cannot be opened; Problem() then says why: "cannot open x: ...".
+  int Fd() const noexcept { return fd_; }
+  const std::string& Path() const noexcept { return path_; }
+  const std::string& Problem() const noexcept { return problem_; }
+
+ private:
+  std::string path_;
+  int fd_;
+  std::string problem_;
 };
 
 }  // namespace payout::cli

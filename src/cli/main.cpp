@@ -6,6 +6,8 @@
 
 #include "calc/float_env.h"
 #include "cli/cli.h"
+#include "cli/os_io.h"
+#include "cli/output.h"
 #include "rules/error_text.h"
 
 #ifndef PAYOUT_VERSION
@@ -15,9 +17,23 @@
 namespace payout::cli {
 
 void PrintError(const Context& context, std::string_view message) {
-  const std::string text = ErrorBoxText(message);
+  const std::string text = VisibleText(ErrorBoxText(message)) + '\n';
   std::fwrite(text.data(), 1, text.size(), context.err);
-  std::fputc('\n', context.err);
+}
+
+void PrintProblem(const Context& context, std::string_view what, std::string_view message) {
+  std::string text = "payoutcalc: ";
+  if (!what.empty()) {
+    text += what;
+    text += ": ";
+  }
+  text += VisibleText(message);
+  text += '\n';
+  std::fwrite(text.data(), 1, text.size(), context.err);
+}
+
+std::string DefaultTarget(const Context& context) {
+  return std::string("0") + context.options.format.decimal_separator + "895";
 }
 
 namespace {
@@ -29,38 +45,64 @@ std::vector<Subcommand> AllSubcommands() {
   return all;
 }
 
-void PrintUsage(std::FILE* stream) {
-  std::fputs(
+std::string UsageText() {
+  std::string text =
       "Usage: payoutcalc [OPTIONS] COMMAND ARGUMENTS...\n"
       "Payout rate of win/draw/loss decimal odds, and the odds at a target payout rate.\n"
       "\n"
-      "Commands:\n",
-      stream);
+      "Commands:\n";
   for (const Subcommand& command : AllSubcommands()) {
-    std::fprintf(stream, "  %.*s %.*s\n", static_cast<int>(command.name.size()),
-                 command.name.data(), static_cast<int>(command.synopsis.size()),
-                 command.synopsis.data());
+    text += "  ";
+    text += command.name;
+    text += ' ';
+    text += command.synopsis;
+    text += '\n';
   }
-  std::fputs(
+  text +=
       "\n"
       "For rate, convert and quote, every argument after the command word is a box text,\n"
-      "taken byte for byte. The market commands take their own options: COMMAND --help.\n"
+      "taken byte for byte (after a leading --). Every command answers COMMAND --help.\n"
       "\n"
       "Options (before the command word):\n"
       "  --separator C   the decimal separator (one byte); default: the locale's\n"
-      "  --delimiter D   the CSV field delimiter of batch (one byte)\n"
+      "  --delimiter D   the CSV field delimiter of batch and market-batch (one byte);\n"
+      "                  default ',', or ';' when the separator is ','\n"
       "  --help          show this help and exit\n"
       "  --version       show the version and exit\n"
       "\n"
       "Exit status: 0 done; 1 a command raised an error (its message on stderr);\n"
-      "2 usage error (batch: also I/O or CSV errors); 3 the compute command refused a box.\n",
-      stream);
+      "2 usage, read, write or CSV error; 3 the compute command refused a box.\n";
+  return text;
 }
 
 int UsageError(const char* what, const char* detail) {
-  std::fprintf(stderr, "payoutcalc: %s%s\n", what, detail);
-  PrintUsage(stderr);
+  const std::string text =
+      "payoutcalc: " + VisibleText(std::string(what) + detail) + '\n' + UsageText();
+  std::fwrite(text.data(), 1, text.size(), stderr);
   return kExitUsage;
+}
+
+int RunSubcommand(const Context& context, const Subcommand& command, Arguments args) {
+  if (!command.own_options && !args.empty()) {
+    const std::string_view first = args[0];
+    if (first == "--help") {
+      std::string text = "Usage: payoutcalc [OPTIONS] ";
+      text += command.name;
+      text += ' ';
+      text += command.synopsis;
+      text += '\n';
+      text += command.help;
+      context.out->Write(text);
+      return kExitOk;
+    }
+    if (first == "--") args = args.subspan(1);
+  }
+  const auto count = static_cast<long>(args.size());
+  if (count < command.min_args || count > command.max_args) {
+    return UsageError("wrong number of arguments for ", std::string(command.name).c_str());
+  }
+  SetNumberFormat(context.options.format);
+  return command.run(context, args);
 }
 
 // A separator must leave numbers readable: no digit, sign, exponent letter or blank.
@@ -68,18 +110,16 @@ bool IsUsableSeparator(char c) {
   return !(c >= '0' && c <= '9') && std::strchr("+-eE ", c) == nullptr && c != '\0';
 }
 
-int Main(int argc, char** argv) {
-  Context context;
-  context.options.format = ReadLocaleNumberFormat();
+int Dispatch(Context& context, int argc, char** argv) {
   int i = 1;
   for (; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help") {
-      PrintUsage(stdout);
+      context.out->Write(UsageText());
       return kExitOk;
     }
     if (arg == "--version") {
-      std::printf("payoutcalc %s\n", PAYOUT_VERSION);
+      context.out->Write("payoutcalc " PAYOUT_VERSION "\n");
       return kExitOk;
     }
     if (arg == "--separator" || arg == "--delimiter") {
@@ -102,14 +142,24 @@ int Main(int argc, char** argv) {
   const std::string_view name = argv[i];
   for (const Subcommand& command : AllSubcommands()) {
     if (command.name != name) continue;
-    const int count = argc - i - 1;
-    if (count < command.min_args || count > command.max_args) {
-      return UsageError("wrong number of arguments for ", argv[i]);
-    }
-    SetNumberFormat(context.options.format);
-    return command.run(context, Arguments(argv + i + 1, static_cast<std::size_t>(count)));
+    return RunSubcommand(context, command,
+                         Arguments(argv + i + 1, static_cast<std::size_t>(argc - i - 1)));
   }
   return UsageError("unknown command: ", argv[i]);
+}
+
+int Main(int argc, char** argv) {
+  Output out(os::kStandardOutput);
+  Context context;
+  context.options.format = ReadLocaleNumberFormat();
+  context.out = &out;
+  const int status = Dispatch(context, argc, argv);
+  // Output that never arrived is a failure, whatever the command thought of its work.
+  if (!out.Flush()) {
+    PrintProblem(context, "write error", os::ErrorText(out.Error()));
+    return kExitUsage;
+  }
+  return status;
 }
 
 }  // namespace

@@ -7,15 +7,22 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace payout::market {
 
 // A value the library cannot work with: its message names the value ("odds '1.00' of outcome 2
 // is not above 1").
+// Its message may hold any byte, NUL included: read it whole with Message(), not what().
 class InputError : public std::invalid_argument {
  public:
-  using std::invalid_argument::invalid_argument;
+  explicit InputError(std::string message)
+      : std::invalid_argument(message), message_(std::move(message)) {}
+  const std::string& Message() const noexcept { return message_; }
+
+ private:
+  std::string message_;
 };
 
 struct Market {

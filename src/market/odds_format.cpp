@@ -11,6 +11,15 @@ namespace payout::market {
 namespace {
 
 constexpr long long kMaxDenominator = 1000;
+// The largest net return written as a fraction: numerators stay below 2^63 with room to spare.
+constexpr long double kMaxFractionWin = 1e15L;
+
+[[noreturn]] void RefuseToWrite(long double odds, OddsFormat format, const char* why) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.21Lg", odds);
+  throw InputError("odds " + std::string(text) + " cannot be written as " +
+                   std::string(OddsFormatName(format)) + ": " + why);
+}
 
 [[noreturn]] void Refuse(std::string_view text, OddsFormat format, const char* why) {
   throw InputError(std::string(OddsFormatName(format)) + " odds '" + std::string(text) + "' " +
@@ -19,15 +28,15 @@ constexpr long long kMaxDenominator = 1000;
 
 // The fraction nearest x with a denominator up to kMaxDenominator: the last continued-fraction
 // convergent within the bound, or the semiconvergent past it when that is nearer.
+// x must be in [0, kMaxFractionWin], so that every term fits a long long.
 void NearestFraction(long double x, long long& numerator, long long& denominator) {
   long long p0 = 0, q0 = 1, p1 = 1, q1 = 0;
   long double rest = x;
   for (int step = 0; step < 64; ++step) {
     const long double whole = std::floor(rest);
-    const auto a = static_cast<long long>(whole);
-    const long long p2 = a * p1 + p0;
-    const long long q2 = a * q1 + q0;
-    if (q2 > kMaxDenominator) {
+    // Past the bound the term is not needed, and may be too large to convert.
+    if (q1 > 0 && whole * static_cast<long double>(q1) + static_cast<long double>(q0) >
+                      static_cast<long double>(kMaxDenominator)) {
       const long long t = (kMaxDenominator - q0) / q1;
       const long long ps = p0 + t * p1, qs = q0 + t * q1;
       if (std::fabs(x - static_cast<long double>(ps) / qs) <
@@ -37,6 +46,9 @@ void NearestFraction(long double x, long long& numerator, long long& denominator
       }
       break;
     }
+    const auto a = static_cast<long long>(whole);
+    const long long p2 = a * p1 + p0;
+    const long long q2 = a * q1 + q0;
     p0 = p1;
     q0 = q1;
     p1 = p2;
@@ -153,9 +165,10 @@ long double ReadOdds(std::string_view text, OddsFormat format, char separator) {
 }
 
 std::string FormatDecimals(long double value, int decimals, char separator) {
-  char text[96];
-  std::snprintf(text, sizeof text, "%.*Lf", decimals, value);
-  std::string out = text;
+  // Sized first: a finite long double may take over 4,900 digits before the point.
+  const int size = std::snprintf(nullptr, 0, "%.*Lf", decimals, value);
+  std::string out(static_cast<std::size_t>(size), '\0');
+  std::snprintf(out.data(), out.size() + 1, "%.*Lf", decimals, value);
   if (out[0] == '-' && out.find_first_not_of("-0.") == std::string::npos) out.erase(0, 1);
   if (separator != '.') {
     const auto point = out.find('.');
@@ -165,13 +178,16 @@ std::string FormatDecimals(long double value, int decimals, char separator) {
 }
 
 std::string WriteOdds(long double odds, OddsFormat format, int decimals, char separator) {
+  if (!std::isfinite(odds) || !(odds > 1.0L)) RefuseToWrite(odds, format, "not above 1");
   const long double win = odds - 1.0L;  // the net return per unit staked
   switch (format) {
     case OddsFormat::kDecimal:
       return FormatDecimals(odds, decimals, separator);
     case OddsFormat::kFractional: {
+      if (win > kMaxFractionWin) RefuseToWrite(odds, format, "above 10^15/1");
       long long a = 0, b = 1;
       NearestFraction(win, a, b);
+      if (a == 0) RefuseToWrite(odds, format, "nearer 0/1 than any fraction up to /1000");
       return std::to_string(a) + "/" + std::to_string(b);
     }
     case OddsFormat::kAmerican: {

@@ -28,9 +28,12 @@ bool ReadPlainNumber(std::string_view text, char separator, long double& value) 
 // Writes decimal odds in `format`. Decimal, Hong Kong, Malay and Indonesian with `decimals`
 // decimals; American with up to two decimals and its sign ("+125", "-110.5"); fractional as the
 // nearest fraction with a denominator up to 1000, in lowest terms ("207/200" for 2.035).
+// Throws InputError for odds that are not finite or not above 1, and for fractional odds whose
+// net return is above 10^15 or nearer 0 than 1/1000.
 std::string WriteOdds(long double odds, OddsFormat format, int decimals, char separator = '.');
 
-// A value with fixed decimals and the given separator ("%.*Lf"), "-0" shown as "0".
+// A value with fixed decimals and the given separator ("%.*Lf"), "-0" shown as "0"; every
+// digit of any finite value.
 std::string FormatDecimals(long double value, int decimals, char separator = '.');
 
 }  // namespace payout::market

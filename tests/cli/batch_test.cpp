@@ -106,9 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
         BatchCase{"decimal_comma_takes_semicolons",
                   {"--separator", ","},
                   "2,10;3,20;3,40;0,895\n2,10;3,20;3,40\n",
-                  1,
+                  0,
                   "2,10;3,20;3,40;0,895;0,9235;2,035;3,101;3,295;\n"
-                  "2,10;3,20;3,40;0.895;0,9235;;;;'0.895' is not a valid floating point value.\n",
+                  "2,10;3,20;3,40;0,895;0,9235;2,035;3,101;3,295;\n",
                   ';'},
         BatchCase{"delimiter_option",
                   {"--delimiter", ";"},
@@ -272,6 +272,130 @@ TEST(Batch, EachRecordIsAQuote) {
     }
     EXPECT_EQ(line, expected) << "record " << i;
   }
+}
+
+// batch and market-batch read one dialect: the same delimiter rule, line ends, byte-order
+// mark, limits and messages. `out` is the first record after the header, the same for both.
+TEST(Batch, BothCommandsShareOneDialect) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> options;
+    std::string input;
+    int status;
+    std::string batch_record;   // the first record after the header, or the stderr line
+    std::string market_record;  // the same for market-batch
+  };
+  const char* const kTooLong = ": line 2: the record is longer than 1048576 bytes";
+  const std::vector<Row> rows = {
+      {"byte_order_mark_skipped",
+       {},
+       "\xEF\xBB\xBF"
+       "2,3,4\n",
+       0,
+       "2,3,4,0.895,0.9231,1.939,2.909,3.878,",
+       "0.923077,2.058,3.088,4.117,0.950000,"},
+      // The issue's file: a decimal comma takes ';', so six comma-cut pieces are no record.
+      {"decimal_comma_delimiter",
+       {"--separator", ","},
+       "2,10;3,20;3,40\n",
+       0,
+       "2,10;3,20;3,40;0,895;0,9235;2,035;3,101;3,295;",
+       "0,923525;2,160;3,292;3,497;0,950000;"},
+      {"comma_cut_pieces_are_one_field",
+       {"--separator", ","},
+       "2,10,3,20,3,40\n",
+       -1,
+       "2,10,3,20,3,40;;;0,895;;;;;expected 3 or 4 fields, found 1",
+       ": record 1 (line 1): 1 field: a market needs at least 2 fields"},
+      {"lone_cr_is_data",
+       {},
+       "2,3,4\r5,6\n",
+       -1,
+       "2,3,\"4\r5\",6,,,,,\"'4\r5' is not a valid floating point value.\"",
+       ": record 1 (line 1): outcome 3: decimal odds '4\\x0d5' are not a number"},
+      {"delimiter_is_the_separator",
+       {"--delimiter", "."},
+       "2,3,4\n",
+       2,
+       ": unusable delimiter: '.' is the decimal separator",
+       ": unusable delimiter: '.' is the decimal separator"},
+      {"delimiter_is_a_quote",
+       {"--delimiter", "\""},
+       "2,3,4\n",
+       2,
+       ": unusable delimiter: the quote",
+       ": unusable delimiter: the quote"},
+      {"delimiter_is_a_line_end",
+       {"--delimiter", "\n"},
+       "2,3,4\n",
+       2,
+       ": unusable delimiter: a line end",
+       ": unusable delimiter: a line end"},
+      {"record_over_the_limit",
+       {},
+       "2,3,4\n" + std::string((1 << 20) + 1, '7') + "\n",
+       2,
+       kTooLong,
+       kTooLong},
+      {"record_at_the_limit", {}, "2,3,4\n" + std::string(1 << 20, '7') + "\n", -1, "", ""},
+      {"unterminated_quote",
+       {},
+       "2,3,4\n\"2,3,4\n",
+       2,
+       ": line 2: unterminated quoted field",
+       ": line 2: unterminated quoted field"},
+  };
+  for (const Row& row : rows) {
+    for (const bool market : {false, true}) {
+      std::vector<std::string> args = row.options;
+      const std::string command = market ? "market-batch" : "batch";
+      args.push_back(command);
+      const bool comma = !row.options.empty() && row.options[0] == "--separator";
+      if (market) args.push_back(comma ? "0,95" : "0.95");
+      const auto result = RunProgram(PAYOUTCALC, args, row.input, {"LC_ALL=C"});
+      const std::string& want = market ? row.market_record : row.batch_record;
+      const std::string where = std::string(row.name) + " " + command;
+      if (row.status >= 0) {
+        EXPECT_EQ(result.status, row.status) << where << result.err;
+      }
+      if (want.starts_with(": ")) {
+        EXPECT_EQ(result.err.substr(0, result.err.find('\n')), "payoutcalc: " + command + want)
+            << where;
+      } else if (!want.empty()) {
+        const auto first = result.out.find('\n') + 1;
+        EXPECT_EQ(result.out.substr(first, result.out.find('\n', first) - first), want) << where;
+      } else {
+        EXPECT_EQ(result.err.find("longer than"), std::string::npos) << where << result.err;
+      }
+    }
+  }
+}
+
+// A read error names the input and the system's reason, the same for both commands.
+TEST(Batch, ReadErrorsNameTheInput) {
+  for (const std::string command : {"batch", "market-batch"}) {
+    std::vector<std::string> args = {command};
+    if (command == "market-batch") args.push_back("0.95");
+    args.push_back("/");
+    const auto dir = RunProgram(PAYOUTCALC, args);
+    EXPECT_EQ(dir.status, 2);
+    EXPECT_EQ(dir.err, "payoutcalc: " + command + ": cannot read /: Is a directory\n");
+    args.back() = "-";
+    const auto stdin_dir = RunProgram("/bin/sh", [&] {
+      std::vector<std::string> line = {"-c", "exec \"$0\" \"$@\" </", PAYOUTCALC};
+      line.insert(line.end(), args.begin(), args.end());
+      return line;
+    }());
+    EXPECT_EQ(stdin_dir.err, "payoutcalc: " + command + ": cannot read -: Is a directory\n");
+  }
+}
+
+// market-batch writes its header for empty input, as batch does.
+TEST(Batch, MarketBatchHeaderForEmptyInput) {
+  EXPECT_EQ(RunProgram(PAYOUTCALC, {"market-batch", "0.95"}).out, "payout,new_payout,error\n");
+  const auto known = RunProgram(PAYOUTCALC, {"market-batch", "--outcomes", "3", "--id", "0.95"});
+  EXPECT_EQ(known.status, 0);
+  EXPECT_EQ(known.out, "id,payout,odds1,odds2,odds3,new_payout,error\n");
 }
 
 }  // namespace

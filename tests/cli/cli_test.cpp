@@ -1,8 +1,13 @@
 // The terminal command's contract, through the real binary.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "run_program.h"
@@ -132,10 +137,10 @@ TEST(Payoutcalc, SeparatorFollowsTheLocale) {
   const auto comma = RunProgram(PAYOUTCALC, {"quote", "2,10", "3,20", "3,40", "0,895"}, "", env);
   EXPECT_EQ(comma.status, 0) << comma.err;
   EXPECT_EQ(comma.out, "0,9235\n2,035 3,101 3,295\n");
-  // The window's own initial target "0.895" is no number there.
-  const auto point = RunProgram(PAYOUTCALC, {"quote", "2,10", "3,20", "3,40"}, "", env);
-  EXPECT_EQ(point.status, 1);
-  EXPECT_EQ(LastLine(point.err), "'0.895' is not a valid floating point value.");
+  // The default target is written with the locale's separator.
+  const auto fallback = RunProgram(PAYOUTCALC, {"quote", "2,10", "3,20", "3,40"}, "", env);
+  EXPECT_EQ(fallback.status, 0) << fallback.err;
+  EXPECT_EQ(fallback.out, comma.out);
   // An explicit separator wins over the locale.
   const auto option =
       RunProgram(PAYOUTCALC, {"--separator", ".", "rate", "2.1", "3.2", "3.4"}, "", env);
@@ -148,6 +153,123 @@ TEST(Payoutcalc, ChineseTextIsQuotedIntact) {
   const auto result = RunProgram(PAYOUTCALC, {"rate", win, "3", "4"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(LastLine(result.err), "'" + win + "' is not a valid floating point value.");
+}
+
+// A child that does not read its input must fail its test, not end the test program.
+const auto kIgnoreBrokenPipe = signal(SIGPIPE, SIG_IGN);
+
+// payoutcalc with its arguments under a shell line: "$0" is the program, "$@" the arguments.
+testing::RunResult RunInShell(const std::string& line, const std::vector<std::string>& args,
+                              const std::string& input = "") {
+  std::vector<std::string> shell_args = {"-c", line, PAYOUTCALC};
+  shell_args.insert(shell_args.end(), args.begin(), args.end());
+  return RunProgram("/bin/sh", shell_args, input, {"LC_ALL=C"});
+}
+
+// Output that cannot be written is an error, for every command and the final flush alike.
+TEST(Payoutcalc, WriteErrorsEndWithStatusTwo) {
+  const std::vector<std::vector<std::string>> commands = {
+      {"rate", "2.1", "3.2", "3.4"},
+      {"convert", "0.9235", "0.895", "2.10", "3.20", "3.40"},
+      {"quote", "2.1", "3.2", "3.4"},
+      {"batch"},
+      {"market", "2.1", "3.2", "3.4"},
+      {"market", "--json", "2.1", "3.2", "3.4"},
+      {"reprice", "0.95", "2.1", "3.2", "3.4"},
+      {"market-batch", "0.95"},
+      {"--help"},
+      {"--version"},
+      {"rate", "--help"},
+      {"market-batch", "--help"}};
+  struct Sink {
+    const char* redirection;
+    const char* reason;
+  };
+  for (const Sink sink :
+       {Sink{">/dev/full", "No space left on device"}, Sink{">&-", "Bad file descriptor"}}) {
+    for (const auto& command : commands) {
+      const auto result =
+          RunInShell(std::string("exec \"$0\" \"$@\" ") + sink.redirection, command, "2,3,4\n");
+      EXPECT_EQ(result.status, 2) << command[0] << " " << sink.redirection;
+      EXPECT_EQ(result.err, std::string("payoutcalc: write error: ") + sink.reason + "\n")
+          << command[0] << " " << sink.redirection;
+    }
+  }
+}
+
+// Endless input into a failing output: the batch stops at once instead of reading on.
+TEST(Payoutcalc, BatchesStopAtTheFirstFailedWrite) {
+  for (const char* command : {"batch", "market-batch 0.95"}) {
+    const std::string cmd = std::string("timeout 20 \"$0\" ") + command;
+    const auto full = RunInShell("yes 2.1,3.2,3.4 2>/dev/null | " + cmd + " >/dev/full", {});
+    EXPECT_EQ(full.status, 2) << command;
+    EXPECT_EQ(LastLine(full.err), "payoutcalc: write error: No space left on device") << command;
+    // A reader that goes away, with SIGPIPE ignored as some shells and services do.
+    const auto pipe = RunInShell("trap '' PIPE; { yes 2.1,3.2,3.4 2>/dev/null | " + cmd +
+                                     "; echo \"status $?\" >&2; } | head -c 1 >/dev/null",
+                                 {});
+    EXPECT_EQ(pipe.err, "payoutcalc: write error: Broken pipe\nstatus 2\n") << command;
+  }
+}
+
+// The peak memory in kilobytes of a shell line run from a fresh process, so that no earlier
+// child of the test counts; and the line's exit status.
+std::pair<long, int> PeakKilobytes(const std::string& line) {
+  int report[2];
+  if (pipe(report) != 0) return {-1, -1};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int status = RunInShell(line, {}).status;
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const long result[2] = {usage.ru_maxrss, status};
+    _exit(write(report[1], result, sizeof result) == sizeof result ? 0 : 1);
+  }
+  close(report[1]);
+  long result[2] = {-1, -1};
+  if (read(report[0], result, sizeof result) != sizeof result) result[0] = -1;
+  close(report[0]);
+  waitpid(pid, nullptr, 0);
+  return {result[0], static_cast<int>(result[1])};
+}
+
+// A record without end neither grows memory nor aborts: the run stops at the limit.
+TEST(Payoutcalc, BatchesRefuseAnEndlessRecordInFlatMemory) {
+  for (const std::string command : {"batch", "market-batch"}) {
+    const std::string args = command == "batch" ? "" : " 0.95";
+    const auto result = RunInShell(
+        "head -c 8M /dev/zero 2>/dev/null | \"$0\" " + command + args + " >/dev/null", {});
+    EXPECT_EQ(result.status, 2) << command;
+    EXPECT_EQ(result.err,
+              "payoutcalc: " + command + ": line 1: the record is longer than 1048576 bytes\n");
+    // 256 MiB in, a few MiB of buffers kept: far below the input, sanitizers or not.
+    const auto [kilobytes, status] = PeakKilobytes("head -c 256M /dev/zero 2>/dev/null | \"$0\" " +
+                                                   command + args + " 2>/dev/null");
+    EXPECT_EQ(status, 2) << command;
+    EXPECT_LT(kilobytes, 100 * 1024) << command;
+  }
+}
+
+// Every command answers --help; a leading -- makes the next word an argument.
+TEST(Payoutcalc, EveryCommandHasHelpAndDoubleDash) {
+  for (const char* command :
+       {"rate", "convert", "quote", "batch", "market", "reprice", "market-batch"}) {
+    const auto help = RunProgram(PAYOUTCALC, {command, "--help"});
+    EXPECT_EQ(help.status, 0) << command << help.err;
+    EXPECT_EQ(help.out.rfind("Usage: payoutcalc ", 0), 0U) << help.out;
+    EXPECT_NE(help.out.find(std::string(" ") + command + " "), std::string::npos) << help.out;
+  }
+  EXPECT_EQ(RunProgram(PAYOUTCALC, {"rate", "--", "--help", "3", "4"}).status, 3);
+  const auto file = RunProgram(PAYOUTCALC, {"batch", "--", "--help"});
+  EXPECT_EQ(file.status, 2);
+  EXPECT_EQ(file.err, "payoutcalc: batch: cannot open --help: No such file or directory\n");
+}
+
+// Messages show every byte of the text they quote, control bytes spelt out.
+TEST(Payoutcalc, MessagesShowControlBytes) {
+  const auto result = RunProgram(PAYOUTCALC, {"rate", "2\x01\x7f", "3", "4"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "'2\\x01\\x7f' is not a valid floating point value.\n");
 }
 
 }  // namespace

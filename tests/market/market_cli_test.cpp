@@ -176,8 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "2.10,3.20,3.40\n\"2.10,3.20,3.40\n",
                 2,
                 nullptr,
-                "payoutcalc: market-batch: record 2 (line 2): the input ends inside a quoted "
-                "field\n"},
+                "payoutcalc: market-batch: line 2: unterminated quoted field\n"},
         CliCase{"batch_missing_file",
                 {"market-batch", "0.95", "/nonexistent/markets.csv"},
                 "",
@@ -205,8 +204,7 @@ TEST(MarketCli, BatchRefusesARecordOverOneMebibyte) {
   const auto result = RunProgram(PAYOUTCALC, {"market-batch", "0.95"}, input, {"LC_ALL=C"});
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.err,
-            "payoutcalc: market-batch: record 2 (line 2): the record is longer than 1048576 "
-            "bytes\n");
+            "payoutcalc: market-batch: line 2: the record is longer than 1048576 bytes\n");
 }
 
 TEST(MarketCli, BatchIsOneRecordPerMarketForAnyWidth) {
@@ -223,6 +221,64 @@ TEST(MarketCli, BatchIsOneRecordPerMarketForAnyWidth) {
   EXPECT_EQ(result.out.substr(0, result.out.find('\n')),
             "id,payout,a,b,c,d,e,f,g,h,i,j,new_payout,error");
   EXPECT_EQ(result.out.substr(result.out.rfind("r1999,")).back(), '\n');
+}
+
+// JSON stays valid UTF-8 whatever the names hold: a byte outside a well-formed sequence is
+// U+FFFD, a well-formed character stays as it is.
+TEST(MarketCli, JsonReplacesInvalidUtf8) {
+  const auto result =
+      RunProgram(PAYOUTCALC, {"market", "--json", "\xff=2", "\xc0\xaf=3", "\xe8\x83\x9c\xe8=4"}, "",
+                 {"LC_ALL=C"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  for (const char* name : {"{\"name\": \"\\ufffd\",", "{\"name\": \"\\ufffd\\ufffd\",",
+                           "{\"name\": \"\xe8\x83\x9c\\ufffd\","}) {
+    EXPECT_NE(result.out.find(name), std::string::npos) << name;
+  }
+  EXPECT_EQ(result.out.find('\xff'), std::string::npos);
+}
+
+// Whole numbers however long, and a clear error where a format has no form for the odds.
+TEST(MarketCli, LongNumbersWholeAndFormatRangesChecked) {
+  const std::string huge = "1" + std::string(100, '0');
+  const auto whole = RunProgram(PAYOUTCALC, {"market", "2", huge}, "", {"LC_ALL=C"});
+  EXPECT_EQ(whole.status, 0) << whole.err;
+  // The fair odds of the long shot: 100 digits before the point, once cut at 95 characters.
+  EXPECT_NE(
+      whole.out.find(" 999999999999999999966935353220734261949869901982849607927139154175201866948"
+                     "2644324418977840117055488.000"),
+      std::string::npos)
+      << whole.out;
+  const auto fractional = RunProgram(
+      PAYOUTCALC, {"market", "--out", "fractional", "2", "10000000000000000000"}, "", {"LC_ALL=C"});
+  EXPECT_EQ(fractional.status, 1);
+  EXPECT_EQ(fractional.out, "");
+  EXPECT_NE(fractional.err.find("cannot be written as fractional"), std::string::npos)
+      << fractional.err;
+  EXPECT_EQ(fractional.err.find("-9223372036854775808"), std::string::npos);
+}
+
+// A NUL in a field is kept in the record's error and shown as \x00 on the terminal.
+TEST(MarketCli, BatchMessagesKeepEveryByte) {
+  const auto result = RunProgram(PAYOUTCALC, {"market-batch", "0.95"},
+                                 std::string("2\0.1,3.2,3.4\n", 13), {"LC_ALL=C"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err,
+            "payoutcalc: market-batch: record 1 (line 1): outcome 1: decimal odds '2\\x00.1' are "
+            "not a number\n");
+  const char kError[] = "decimal odds '2\0.1' are not a number\n";
+  EXPECT_NE(result.out.find(std::string(kError, sizeof kError - 1)), std::string::npos);
+}
+
+// A record wider than any market is refused before its fields are looked at.
+TEST(MarketCli, BatchRefusesMoreOutcomesThanAMarketHolds) {
+  std::string input;
+  for (int i = 0; i < 100001; ++i) input += "2,";
+  input += "2\n";
+  const auto result = RunProgram(PAYOUTCALC, {"market-batch", "0.95"}, input, {"LC_ALL=C"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err,
+            "payoutcalc: market-batch: record 1 (line 1): 100002 fields: a market has at most "
+            "100000 outcomes\n");
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // Odds formats: reading each, writing each, and the errors for malformed or out-of-range texts.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <string>
+
 #include "market/market.h"
 #include "market/odds_format.h"
 
@@ -104,6 +108,50 @@ TEST(WriteOdds, EveryFormat) {
   for (const WriteCase& c : cases) {
     EXPECT_EQ(WriteOdds(c.odds, c.format, 3), c.text) << OddsFormatName(c.format);
   }
+}
+
+// Beyond a format's range the writer says so; it never prints a wrapped integer.
+TEST(WriteOdds, RefusesOddsOutsideTheFormat) {
+  struct Case {
+    long double odds;
+    F format;
+    const char* message;
+  };
+  const Case cases[] = {
+      {1e19L, F::kFractional,
+       "odds 10000000000000000000 cannot be written as fractional: above 10^15/1"},
+      {1.0001L, F::kFractional,
+       "odds 1.00010000000000000005 cannot be written as fractional: nearer 0/1 than any "
+       "fraction up to /1000"},
+      {1.0L, F::kAmerican, "odds 1 cannot be written as american: not above 1"},
+      {std::numeric_limits<long double>::infinity(), F::kHongKong,
+       "odds inf cannot be written as hongkong: not above 1"},
+      {std::numeric_limits<long double>::quiet_NaN(), F::kMalay,
+       "odds nan cannot be written as malay: not above 1"},
+      {0.5L, F::kIndonesian, "odds 0.5 cannot be written as indonesian: not above 1"},
+  };
+  for (const Case& c : cases) {
+    try {
+      const std::string text = WriteOdds(c.odds, c.format, 3);
+      ADD_FAILURE() << "wrote " << text;
+    } catch (const InputError& error) {
+      EXPECT_EQ(error.Message(), c.message);
+    }
+  }
+  // The edges that still have a form.
+  EXPECT_EQ(WriteOdds(1e15L + 1.0L, F::kFractional, 3), "1000000000000000/1");
+  EXPECT_EQ(WriteOdds(1.001L, F::kFractional, 3), "1/1000");
+  EXPECT_EQ(WriteOdds(1.0L + 1.0L / 1024.0L, F::kAmerican, 3), "-102400");
+}
+
+// Every digit of any finite value, however long.
+TEST(FormatDecimals, WritesLongNumbersWhole) {
+  EXPECT_EQ(FormatDecimals(std::ldexp(1.0L, 400), 3, ','),
+            "258224987808690858965591917200301187432970579282922351283065935654064762201684119462"
+            "9645353280137831435903171972747493376,000");
+  const long double largest = std::numeric_limits<long double>::max();
+  EXPECT_EQ(FormatDecimals(largest, 0).size(), 4933U);
+  EXPECT_EQ(FormatDecimals(-largest, 2).size(), 4937U);
 }
 
 // Every format reads back what it writes, to the precision it writes.

@@ -1,0 +1,315 @@
+#include "cli/market_common.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+
+#include "cli/csv.h"
+#include "cli/text_output.h"
+
+namespace payout::cli {
+
+using market::Grid;
+using market::InputError;
+using market::Market;
+using market::Method;
+using market::MethodResult;
+using market::OddsFormat;
+using market::RoundingMode;
+
+namespace {
+
+constexpr const char* kOptionsHelp =
+    "\n"
+    "Options (after the command word):\n"
+    "  --winners K      outcomes that win (places); default 1\n"
+    "  --in FORMAT      odds format of the input: decimal, fractional, american, hongkong,\n"
+    "                   malay, indonesian; default decimal\n"
+    "  --out FORMAT     odds format of the output; default decimal\n"
+    "  --decimals D     decimals of odds that are not rounded to a grid; default 3\n"
+    "  --json           (market, reprice) one JSON object instead of the table\n"
+    "  --method M       (reprice, market-batch) multiplicative, additive, power, shin,\n"
+    "                   odds-ratio, standard-error; default multiplicative\n"
+    "  --round GRID     (reprice, market-batch) post to a grid: 2 or 3 decimals, ladder, none\n"
+    "  --mode MODE      nearest (default), down (never better for the bettor), target\n"
+    "                   (the up/down choice whose payout is nearest TARGET)\n"
+    "  --header         (market-batch) the first record names the outcomes\n"
+    "  --outcomes N     (market-batch) every record holds N odds\n"
+    "  --id             (market-batch) the first field of a record is its key, copied out\n";
+
+bool ReadCount(std::string_view text, long low, long high, long& value) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size() && value >= low && value <= high;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const Context& context, Arguments args, unsigned allowed) {
+  CommandLine line;
+  line.settings.separator = context.options.format.decimal_separator;
+  line.settings.delimiter =
+      context.options.delimiter.value_or(DefaultDelimiter(line.settings.separator));
+  Settings& s = line.settings;
+  bool options_done = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (options_done || !arg.starts_with("--")) {
+      line.positional.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      options_done = true;
+      continue;
+    }
+    std::string_view name = arg;
+    std::optional<std::string_view> inline_value;
+    if (const auto eq = arg.find('='); eq != std::string_view::npos) {
+      name = arg.substr(0, eq);
+      inline_value = arg.substr(eq + 1);
+    }
+    auto value = [&]() -> std::string_view {
+      if (inline_value) return *inline_value;
+      if (i + 1 >= args.size()) throw UsageProblem{"missing value for " + std::string(name)};
+      return args[++i];
+    };
+    auto bad = [&](std::string_view v) {
+      return UsageProblem{"bad value for " + std::string(name) + ": '" + std::string(v) + "'"};
+    };
+    struct Flag {
+      std::string_view name;
+      Option option;
+      bool takes_value;
+    };
+    static constexpr Flag kFlags[] = {
+        {"--json", kJson, false},     {"--winners", kWinners, true},
+        {"--in", kIn, true},          {"--out", kOut, true},
+        {"--method", kMethod, true},  {"--round", kRound, true},
+        {"--mode", kMode, true},      {"--decimals", kDecimals, true},
+        {"--header", kHeader, false}, {"--outcomes", kOutcomes, true},
+        {"--id", kId, false},
+    };
+    if (name == "--help") {
+      line.help = true;
+      continue;
+    }
+    const Flag* flag = nullptr;
+    for (const Flag& f : kFlags) {
+      if (f.name == name && (allowed & f.option) != 0) flag = &f;
+    }
+    if (flag == nullptr) throw UsageProblem{"unknown option: " + std::string(arg)};
+    if (!flag->takes_value && inline_value)
+      throw UsageProblem{std::string(name) + " takes no value"};
+    long number = 0;
+    switch (flag->option) {
+      case kJson:
+        s.json = true;
+        break;
+      case kHeader:
+        s.header = true;
+        break;
+      case kId:
+        s.id = true;
+        break;
+      case kWinners: {
+        const std::string_view v = value();
+        if (!ReadCount(v, 1, INT_MAX - 1, number)) throw bad(v);
+        s.winners = static_cast<int>(number);
+        break;
+      }
+      case kOutcomes: {
+        const std::string_view v = value();
+        if (!ReadCount(v, 2, kMaxOutcomes, number)) throw bad(v);
+        s.outcomes = static_cast<std::size_t>(number);
+        break;
+      }
+      case kDecimals: {
+        const std::string_view v = value();
+        if (!ReadCount(v, 0, 18, number)) throw bad(v);
+        s.decimals = static_cast<int>(number);
+        break;
+      }
+      case kIn:
+      case kOut: {
+        const std::string_view v = value();
+        const auto format = market::ParseOddsFormat(v);
+        if (!format) throw bad(v);
+        (flag->option == kIn ? s.in : s.out) = *format;
+        break;
+      }
+      case kMethod: {
+        const std::string_view v = value();
+        const auto method = market::ParseMethod(v);
+        if (!method) throw bad(v);
+        s.method = *method;
+        break;
+      }
+      case kRound: {
+        const std::string_view v = value();
+        if (v == "none") {
+          s.grid.reset();
+          break;
+        }
+        const auto grid = market::ParseGrid(v);
+        if (!grid) throw bad(v);
+        s.grid = *grid;
+        break;
+      }
+      case kMode: {
+        const std::string_view v = value();
+        const auto mode = market::ParseRoundingMode(v);
+        if (!mode) throw bad(v);
+        s.mode = *mode;
+        break;
+      }
+    }
+  }
+  if (s.header && s.outcomes) throw UsageProblem{"--header and --outcomes exclude each other"};
+  return line;
+}
+
+int RunMarketCommand(const Context& context, Arguments args, unsigned allowed,
+                     std::string_view help, std::size_t min_positional,
+                     int (*body)(const Context&, const CommandLine&)) {
+  CommandLine line;
+  try {
+    line = ParseCommandLine(context, args, allowed);
+    if (line.help) {
+      context.out->Write(help);
+      context.out->Write(kOptionsHelp);
+      return kExitOk;
+    }
+    if (line.positional.size() < min_positional) throw UsageProblem{"too few arguments"};
+  } catch (const UsageProblem& problem) {
+    PrintProblem(context, "", problem.message);
+    std::fwrite(help.data(), 1, help.size(), context.err);
+    return kExitUsage;
+  }
+  try {
+    return body(context, line);
+  } catch (const InputError& error) {
+    PrintError(context, error.Message());
+    return kExitError;
+  }
+}
+
+std::string Fixed(long double value, int decimals, const Settings& s) {
+  return market::FormatDecimals(value, decimals, s.separator);
+}
+
+std::string Significant(long double value, int digits, const Settings& s) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*Lg", digits, value);
+  std::string out = text;
+  if (s.separator != '.') {
+    if (const auto p = out.find('.'); p != std::string::npos) out[p] = s.separator;
+  }
+  return out;
+}
+
+std::string OddsText(long double odds, const Settings& s) {
+  if (!(odds > 1.0L) || !std::isfinite(odds)) return "–";
+  return market::WriteOdds(odds, s.out, s.decimals, s.separator);
+}
+
+std::string RoundedText(const market::Price& price, const Settings& s) {
+  if (s.out == OddsFormat::kDecimal) return price.Text(s.separator);
+  return market::WriteOdds(price.Value(), s.out, s.decimals, s.separator);
+}
+
+std::string ParameterCell(const MethodResult& r, Method method, const Settings& s) {
+  if (r.status == market::Status::kUndefined) return "undefined";
+  return std::string(market::ParameterSymbol(method)) + " " + Significant(r.parameter, 6, s);
+}
+
+std::string MethodFormula(Method method, int winners) {
+  const bool one = winners == 1;
+  switch (method) {
+    case Method::kMultiplicative:
+      return one ? "pᵢ = πᵢ / Σ" : "pᵢ = πᵢ · k / Σ";
+    case Method::kAdditive:
+      return std::string(one ? "pᵢ = πᵢ − (Σ − 1) / n" : "pᵢ = πᵢ − (Σ − k) / n") +
+             ";\nthe same rule as margin weights proportional to the odds, oᵢ* = n·oᵢ / (n − "
+             "M·oᵢ)" +
+             (one ? " with M = Σ − 1" : " with M = Σ − k");
+    case Method::kPower:
+      return one ? "pᵢ = πᵢ^λ, λ solved for Σpᵢ = 1" : "pᵢ = πᵢ^λ, λ solved for Σpᵢ = k";
+    case Method::kShin:
+      return "pᵢ = (√(z² + 4(1 − z)·πᵢ²/Σ) − z) / (2(1 − z)), z solved for Σpᵢ = 1";
+    case Method::kOddsRatio:
+      return std::string("pᵢ = πᵢ / (c + πᵢ − c·πᵢ), c solved for Σpᵢ = ") + (one ? "1" : "k") +
+             ";\nthe same as moving every logit ln(πᵢ/(1 − πᵢ)) down by ln c";
+    case Method::kStandardError:
+      return one ? "pᵢ = πᵢ − s·√(1 − πᵢ), s = (Σ − 1) / Σⱼ√(1 − πⱼ)"
+                 : "pᵢ = πᵢ − s·√(1 − πᵢ), s = (Σ − k) / Σⱼ√(1 − πⱼ)";
+  }
+  return "";
+}
+
+std::string MeasuresJson(const market::Measures& m) {
+  return "\"booksum\": " + JsonNumber(m.booksum) + ", \"payout\": " + JsonNumber(m.payout) +
+         ", \"overround\": " + JsonNumber(m.overround) + ", \"hold\": " + JsonNumber(m.hold);
+}
+
+std::string ResultJson(Method method, const MethodResult& r) {
+  std::string out = "\"method\": " + JsonString(market::MethodName(method)) +
+                    ", \"status\": " + JsonString(market::StatusName(r.status)) +
+                    ", \"parameter_name\": " + JsonString(market::ParameterName(method)) +
+                    ", \"parameter\": " + JsonNumber(r.parameter) +
+                    ", \"iterations\": " + std::to_string(r.iterations) +
+                    ", \"residual\": " + JsonNumber(r.residual);
+  if (!r.reason.empty()) out += ", \"reason\": " + JsonString(r.reason);
+  return out;
+}
+
+std::string OutcomeLabel(const Market& m, std::size_t i) {
+  return m.names.empty() || m.names[i].empty() ? std::to_string(i + 1) : m.names[i];
+}
+
+// NAME=ODDS or ODDS, in the input format.
+Market ReadMarket(const std::vector<std::string_view>& items, const Settings& s) {
+  Market m;
+  m.winners = s.winners;
+  bool named = false;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    std::string_view item = items[i];
+    std::string name;
+    if (const auto eq = item.find('='); eq != std::string_view::npos) {
+      name = std::string(item.substr(0, eq));
+      item = item.substr(eq + 1);
+      named = true;
+    }
+    m.names.push_back(name);
+    try {
+      m.odds.push_back(market::ReadOdds(item, s.in, s.separator));
+    } catch (const InputError& error) {
+      throw InputError("outcome " + std::to_string(i + 1) + ": " + error.Message());
+    }
+  }
+  if (!named) m.names.clear();
+  market::Validate(m);
+  return m;
+}
+
+long double ReadTarget(std::string_view text, const Settings& s) {
+  long double target = 0.0L;
+  if (!market::ReadPlainNumber(text, s.separator, target) || !(target > 0.0L)) {
+    throw InputError("target payout '" + std::string(text) + "' is not a number above 0");
+  }
+  return target;
+}
+
+market::RepriceRequest RepriceRequestOf(const Settings& s, bool with_fair) {
+  return {s.method, s.grid, s.mode, with_fair, s.separator};
+}
+
+constexpr Subcommand kMarketSubcommands[] = {
+    {"market", "[OPTIONS] [NAME=]ODDS... (any n >= 2; --help for the options)", "", 0, INT_MAX,
+     MarketCommand, true},
+    {"reprice", "[OPTIONS] TARGET [NAME=]ODDS...", "", 0, INT_MAX, RepriceCommand, true},
+    {"market-batch", "[OPTIONS] TARGET [FILE]", "", 0, INT_MAX, MarketBatchCommand, true},
+};
+
+std::span<const Subcommand> MarketSubcommands() { return kMarketSubcommands; }
+
+}  // namespace payout::cli

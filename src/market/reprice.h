@@ -1,0 +1,41 @@
+// A market at a target payout by one method, checked for odds that can be posted, and
+// optionally rounded to a grid: what reprice shows and market-batch writes for each record.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "market/margin.h"
+#include "market/market.h"
+#include "market/rounding.h"
+
+namespace payout::market {
+
+struct RepriceRequest {
+  Method method = Method::kMultiplicative;
+  std::optional<Grid> grid;  // none: the odds as the method gives them
+  RoundingMode mode = RoundingMode::kNearest;
+  // The fair probabilities are only for showing: a batch leaves them out.
+  bool with_fair = false;
+  char separator = '.';  // for the numbers in error messages
+};
+
+struct RepricedMarket {
+  MethodResult fair_result;       // set when with_fair
+  std::vector<long double> fair;  // set when with_fair
+  MethodResult result;
+  std::vector<long double> odds;  // at the target, before any rounding
+  long double payout = 0.0L;      // the payout those odds give
+  std::optional<RoundedMarket> rounded;
+};
+
+// Throws InputError when the method does not apply, does not converge, or gives odds that are
+// not above 1: there is then nothing to post.
+RepricedMarket RepriceAtTarget(const Market& market, long double target,
+                               const RepriceRequest& request);
+
+// The payout of decimal odds: winners / the sum of 1/oᵢ, summed in order.
+long double PayoutOfOdds(std::span<const long double> odds, int winners) noexcept;
+
+}  // namespace payout::market
