@@ -16,19 +16,19 @@ const char kApplicationTitle[] = "赔付率工具-ByQuorvel";
 
 namespace {
 
-using platform::ControlSpec;
+using platform::ControlLayout;
 using platform::kNoTabStop;
 
 // ---- Layout: every text and setting of the window in one place. ----
 
 // Made at 96 pixels per inch with an 11-pixel font (8 points), in which "0" is 13 pixels high.
-const platform::FormSpec kForm{
+const platform::FormLayout kForm{
     "Form1",      kApplicationTitle,  {259, 199}, {"MS Sans Serif", -11, platform::kDefaultCharset},
     {96, 13, 11}, platform::kBtnFace,
 };
 
 // The controls in creation order, which is also the order of the accessibility tree.
-const ControlSpec kLabels[] = {
+const ControlLayout kLabels[] = {
     {"Label1", {48, 8, 33, 13}, "胜赔"},
     {"Label2", {104, 8, 33, 13}, "平赔"},
     {"Label3", {168, 8, 35, 15}, "负赔"},
@@ -45,16 +45,16 @@ const ControlSpec kLabels[] = {
      nullptr,
      platform::kTeal},
 };
-const ControlSpec kEdit1{"Edit1", {40, 24, 46, 21}, "", true, 0, "胜赔"};
-const ControlSpec kEdit2{"Edit2", {96, 24, 46, 21}, "", true, 1, "平赔"};
-const ControlSpec kEdit3{"Edit3", {160, 24, 46, 21}, "", true, 2, "负赔"};
-const ControlSpec kEdit4{"Edit4", {88, 56, 57, 21}, "", false, 3, "赔付率"};
-const ControlSpec kButton1{"Button1", {160, 56, 49, 22}, "计算", true, 4};
-const ControlSpec kEdit5{"Edit5", {88, 88, 57, 21}, "0.895", true, 5, "新赔付"};
-const ControlSpec kButton2{"Button2", {160, 88, 49, 22}, "转换", true, 6};
-const ControlSpec kEdit6{"Edit6", {40, 128, 46, 21}, "", false, 7, "转换后胜赔"};
-const ControlSpec kEdit7{"Edit7", {96, 128, 46, 21}, "", false, 8, "转换后平赔"};
-const ControlSpec kEdit8{"Edit8", {160, 128, 46, 21}, "", false, 9, "转换后负赔"};
+const ControlLayout kEdit1{"Edit1", {40, 24, 46, 21}, "", true, 0, "胜赔"};
+const ControlLayout kEdit2{"Edit2", {96, 24, 46, 21}, "", true, 1, "平赔"};
+const ControlLayout kEdit3{"Edit3", {160, 24, 46, 21}, "", true, 2, "负赔"};
+const ControlLayout kEdit4{"Edit4", {88, 56, 57, 21}, "", false, 3, "赔付率"};
+const ControlLayout kButton1{"Button1", {160, 56, 49, 22}, "计算", true, 4};
+const ControlLayout kEdit5{"Edit5", {88, 88, 57, 21}, "0.895", true, 5, "新赔付"};
+const ControlLayout kButton2{"Button2", {160, 88, 49, 22}, "转换", true, 6};
+const ControlLayout kEdit6{"Edit6", {40, 128, 46, 21}, "", false, 7, "转换后胜赔"};
+const ControlLayout kEdit7{"Edit7", {96, 128, 46, 21}, "", false, 8, "转换后平赔"};
+const ControlLayout kEdit8{"Edit8", {160, 128, 46, 21}, "", false, 9, "转换后负赔"};
 
 // ---- Binding the rules to the window. ----
 
@@ -107,7 +107,7 @@ TForm1::TForm1() : window_(platform::CreateForm(kForm)) {
   Edit4 = &window_->AddEdit(kEdit4);
   Button1 = &window_->AddButton(kButton1);
   const std::string target_rate = WithSeparator(kEdit5.text, CurrentNumberFormat());
-  ControlSpec edit5 = kEdit5;
+  ControlLayout edit5 = kEdit5;
   edit5.text = target_rate.c_str();
   Edit5 = &window_->AddEdit(edit5);
   Button2 = &window_->AddButton(kButton2);

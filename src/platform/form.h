@@ -54,7 +54,7 @@ class Button : public Control {
 inline constexpr int kNoTabStop = -1;
 
 // One control of a layout, with its place and size as stored.
-struct ControlSpec {
+struct ControlLayout {
   const char* name;
   Rect place;
   const char* text;  // caption or initial text, UTF-8
@@ -65,11 +65,11 @@ struct ControlSpec {
 };
 
 // The window as stored: for one density, with one font for all its controls.
-struct FormSpec {
+struct FormLayout {
   const char* name;
   const char* caption;  // UTF-8
   Size client_size;
-  FontSpec font;
+  FontDesc font;
   StoredDensity stored;
   Color color;
 };
@@ -83,13 +83,13 @@ class Form {
 
   // Each control at its stored place, fitted to the screen; an edit box takes its height from
   // the window font instead of the stored one. Controls are made in call order.
-  virtual Label& AddLabel(const ControlSpec& spec) = 0;
-  virtual Edit& AddEdit(const ControlSpec& spec) = 0;
-  virtual Button& AddButton(const ControlSpec& spec) = 0;
+  virtual Label& AddLabel(const ControlLayout& layout) = 0;
+  virtual Edit& AddEdit(const ControlLayout& layout) = 0;
+  virtual Button& AddButton(const ControlLayout& layout) = 0;
 };
 
 // Made by the backend the program is linked with.
-std::unique_ptr<Form> CreateForm(const FormSpec& spec);
+std::unique_ptr<Form> CreateForm(const FormLayout& layout);
 
 // What the application runs: a window that owns one Form.
 class MainForm {

@@ -28,7 +28,7 @@ struct Color {
 
 // A font as the layout names it. `height` follows the Windows convention: negative is the
 // character height in pixels (-11: 11 pixels, 8 points at 96 pixels per inch).
-struct FontSpec {
+struct FontDesc {
   std::string face;
   int height;
   int charset;  // 1: DEFAULT_CHARSET, the system picks faces for characters the face lacks

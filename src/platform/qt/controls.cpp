@@ -182,12 +182,12 @@ int TextHeight(QFont font, int pixel_height) {
 
 // No "MS Sans Serif" here: a sans face in its place, and a CJK face for the characters it lacks,
 // as the system would substitute one for a DEFAULT_CHARSET font.
-QFont WindowFont(const FontSpec& spec) {
+QFont WindowFont(const FontDesc& desc) {
   QFont font;
-  if (spec.face == "MS Sans Serif") {
+  if (desc.face == "MS Sans Serif") {
     font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")});
   } else {
-    font.setFamilies({QString::fromStdString(spec.face), QStringLiteral("WenQuanYi Micro Hei")});
+    font.setFamilies({QString::fromStdString(desc.face), QStringLiteral("WenQuanYi Micro Hei")});
   }
   font.setStyleHint(QFont::SansSerif);
   return font;
@@ -199,56 +199,57 @@ QString FromUtf8(const char* text) { return QString::fromUtf8(text ? text : "");
 
 }  // namespace
 
-Form::Form(const FormSpec& spec)
+Form::Form(const FormLayout& layout)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),
-      scale_(spec.stored, ScreenPixelsPerInch(), [font = WindowFont(spec.font)](int pixel_height) {
-        return TextHeight(font, pixel_height);
-      }) {
-  setObjectName(FromUtf8(spec.name));
-  setWindowTitle(FromUtf8(spec.caption));
-  QFont scaled = WindowFont(spec.font);
+      scale_(layout.stored, ScreenPixelsPerInch(),
+             [font = WindowFont(layout.font)](int pixel_height) {
+               return TextHeight(font, pixel_height);
+             }) {
+  setObjectName(FromUtf8(layout.name));
+  setWindowTitle(FromUtf8(layout.caption));
+  QFont scaled = WindowFont(layout.font);
   scaled.setPixelSize(scale_.FontHeight());
   setFont(scaled);
-  setFixedSize(scale_.Scale(spec.client_size.width), scale_.Scale(spec.client_size.height));
+  setFixedSize(scale_.Scale(layout.client_size.width), scale_.Scale(layout.client_size.height));
   QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, ToQColor(spec.color));
+  palette.setColor(QPalette::Window, ToQColor(layout.color));
   setPalette(palette);
   setAutoFillBackground(true);
 }
 
-void Form::Configure(QWidget& control, const ControlSpec& spec) {
-  control.setObjectName(FromUtf8(spec.name));
-  PlaceControl(control, spec.place);
-  control.setEnabled(spec.enabled);
-  if (spec.accessible_name) control.setAccessibleName(FromUtf8(spec.accessible_name));
-  if (spec.tab_order != kNoTabStop) SetTabOrder(control, spec.tab_order);
+void Form::Configure(QWidget& control, const ControlLayout& layout) {
+  control.setObjectName(FromUtf8(layout.name));
+  PlaceControl(control, layout.place);
+  control.setEnabled(layout.enabled);
+  if (layout.accessible_name) control.setAccessibleName(FromUtf8(layout.accessible_name));
+  if (layout.tab_order != kNoTabStop) SetTabOrder(control, layout.tab_order);
 }
 
-platform::Label& Form::AddLabel(const ControlSpec& spec) {
+platform::Label& Form::AddLabel(const ControlLayout& layout) {
   auto* label = new Label(this);
-  label->setText(FromUtf8(spec.text));
-  if (spec.color) {
+  label->setText(FromUtf8(layout.text));
+  if (layout.color) {
     QPalette palette = label->palette();
-    palette.setColor(QPalette::Window, ToQColor(*spec.color));
+    palette.setColor(QPalette::Window, ToQColor(*layout.color));
     label->setPalette(palette);
   }
-  Configure(*label, spec);
+  Configure(*label, layout);
   return *label;
 }
 
-platform::Edit& Form::AddEdit(const ControlSpec& spec) {
+platform::Edit& Form::AddEdit(const ControlLayout& layout) {
   auto* edit = new Edit(this);
-  edit->SetText(spec.text ? spec.text : "");
-  Configure(*edit, spec);
+  edit->SetText(layout.text ? layout.text : "");
+  Configure(*edit, layout);
   return *edit;
 }
 
-platform::Button& Form::AddButton(const ControlSpec& spec) {
+platform::Button& Form::AddButton(const ControlLayout& layout) {
   auto* button = new Button(this);
-  button->setText(FromUtf8(spec.text));
-  Configure(*button, spec);
+  button->setText(FromUtf8(layout.text));
+  Configure(*button, layout);
   return *button;
 }
 
@@ -325,6 +326,8 @@ void Form::Centre() {
 
 namespace payout::platform {
 
-std::unique_ptr<Form> CreateForm(const FormSpec& spec) { return std::make_unique<qt::Form>(spec); }
+std::unique_ptr<Form> CreateForm(const FormLayout& layout) {
+  return std::make_unique<qt::Form>(layout);
+}
 
 }  // namespace payout::platform

@@ -85,11 +85,11 @@ class Button final : public QPushButton, public platform::Button {
 // own scaling is off (see Application), so a pixel here is a pixel of the screen.
 class Form final : public QWidget, public platform::Form {
  public:
-  explicit Form(const FormSpec& spec);
+  explicit Form(const FormLayout& layout);
 
-  platform::Label& AddLabel(const ControlSpec& spec) override;
-  platform::Edit& AddEdit(const ControlSpec& spec) override;
-  platform::Button& AddButton(const ControlSpec& spec) override;
+  platform::Label& AddLabel(const ControlLayout& layout) override;
+  platform::Edit& AddEdit(const ControlLayout& layout) override;
+  platform::Button& AddButton(const ControlLayout& layout) override;
 
   // Puts `control` at its stored place and size, fitted to the screen. An edit box takes its
   // height from the window font instead of the stored one.
@@ -113,7 +113,7 @@ class Form final : public QWidget, public platform::Form {
  private:
   void Centre();
   // The settings every kind of control takes from its row.
-  void Configure(QWidget& control, const ControlSpec& spec);
+  void Configure(QWidget& control, const ControlLayout& layout);
 
   LayoutScale scale_;
 

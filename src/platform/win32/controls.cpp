@@ -26,10 +26,10 @@ int ScreenPixelsPerInch() {
   return dpi;
 }
 
-HFONT MakeFont(const FontSpec& spec, int height) {
+HFONT MakeFont(const FontDesc& desc, int height) {
   return CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                     static_cast<DWORD>(spec.charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                     DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, Widen(spec.face).c_str());
+                     static_cast<DWORD>(desc.charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                     DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, Widen(desc.face).c_str());
 }
 
 // The height of "0" in `font`.
@@ -136,27 +136,27 @@ void Form::RegisterClass(HINSTANCE instance, HICON big_icon, HICON small_icon) {
   if (!RegisterClassExW(&window_class)) ThrowLastError();
 }
 
-Form::Form(const FormSpec& spec, HWND application_window)
-    : scale_(spec.stored, ScreenPixelsPerInch(), [&spec](int font_height) {
-        HFONT font = MakeFont(spec.font, font_height);
+Form::Form(const FormLayout& layout, HWND application_window)
+    : scale_(layout.stored, ScreenPixelsPerInch(), [&layout](int font_height) {
+        HFONT font = MakeFont(layout.font, font_height);
         const int height = TextHeightIn(font);
         DeleteObject(font);
         return height;
       }) {
-  font_ = MakeFont(spec.font, scale_.FontHeight());
+  font_ = MakeFont(layout.font, scale_.FontHeight());
   // The cell height of the window font as the layout rule has it: at the stored density the
   // stored 13, which "MS Sans Serif" at -11 has on Windows (wine's stand-in face is smaller).
   edit_height_ = scale_.TextHeight() + 8 * GetSystemMetrics(SM_CYBORDER);
-  if (spec.color == kBtnFace) {
+  if (layout.color == kBtnFace) {
     background_ = GetSysColorBrush(COLOR_BTNFACE);
   } else {
-    background_ = CreateSolidBrush(ToColorRef(spec.color));
+    background_ = CreateSolidBrush(ToColorRef(layout.color));
     own_background_ = true;
   }
-  RECT outer{0, 0, scale_.Scale(spec.client_size.width), scale_.Scale(spec.client_size.height)};
+  RECT outer{0, 0, scale_.Scale(layout.client_size.width), scale_.Scale(layout.client_size.height)};
   AdjustWindowRectEx(&outer, kFormStyle, FALSE, kFormExStyle);
   handle_ =
-      CreateWindowExW(kFormExStyle, kFormClass, Widen(spec.caption).c_str(), kFormStyle,
+      CreateWindowExW(kFormExStyle, kFormClass, Widen(layout.caption).c_str(), kFormStyle,
                       CW_USEDEFAULT, CW_USEDEFAULT, outer.right - outer.left,
                       outer.bottom - outer.top, application_window, nullptr, Instance(), this);
   if (!handle_) ThrowLastError();
@@ -173,14 +173,14 @@ Form::~Form() {
 }
 
 HWND Form::AddControl(const wchar_t* window_class, DWORD style, DWORD ex_style,
-                      const ControlSpec& spec, int height) {
-  const Rect place = scale_.Scale(spec.place);
-  if (!spec.enabled) style |= WS_DISABLED;
-  HWND control = CreateWindowExW(ex_style, window_class, Widen(spec.text ? spec.text : "").c_str(),
-                                 WS_CHILD | WS_VISIBLE | style, place.left, place.top, place.width,
-                                 height >= 0 ? height : place.height, handle_,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(next_id_++)),
-                                 Instance(), nullptr);
+                      const ControlLayout& layout, int height) {
+  const Rect place = scale_.Scale(layout.place);
+  if (!layout.enabled) style |= WS_DISABLED;
+  HWND control = CreateWindowExW(
+      ex_style, window_class, Widen(layout.text ? layout.text : "").c_str(),
+      WS_CHILD | WS_VISIBLE | style, place.left, place.top, place.width,
+      height >= 0 ? height : place.height, handle_,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(next_id_++)), Instance(), nullptr);
   if (!control) ThrowLastError();
   SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   return control;
@@ -194,34 +194,34 @@ void Form::AddToCycle(ControlWindow& control, int tab_order) {
   cycle_.insert(at, TabEntry{&control, tab_order});
 }
 
-platform::Label& Form::AddLabel(const ControlSpec& spec) {
+platform::Label& Form::AddLabel(const ControlLayout& layout) {
   // Cut off at its edges, never wrapped; "&" is a character like any other.
-  HWND handle = AddControl(L"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, spec, -1);
+  HWND handle = AddControl(L"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, layout, -1);
   auto label = std::make_unique<Label>(*this, handle);
-  if (spec.color) label->brush = CreateSolidBrush(ToColorRef(*spec.color));
+  if (layout.color) label->brush = CreateSolidBrush(ToColorRef(*layout.color));
   Label& result = *label;
   controls_.push_back(std::move(label));
   AddToCycle(result, kNoTabStop);
   return result;
 }
 
-platform::Edit& Form::AddEdit(const ControlSpec& spec) {
-  HWND handle = AddControl(L"EDIT", WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, spec,
+platform::Edit& Form::AddEdit(const ControlLayout& layout) {
+  HWND handle = AddControl(L"EDIT", WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, layout,
                            edit_height_);
   auto edit = std::make_unique<Edit>(*this, handle);
   Edit& result = *edit;
   controls_.push_back(std::move(edit));
-  AddToCycle(result, spec.tab_order);
+  AddToCycle(result, layout.tab_order);
   return result;
 }
 
-platform::Button& Form::AddButton(const ControlSpec& spec) {
+platform::Button& Form::AddButton(const ControlLayout& layout) {
   // BS_NOTIFY: the focus notifications, by which the focused button is drawn as the default.
-  HWND handle = AddControl(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY, 0, spec, -1);
+  HWND handle = AddControl(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY, 0, layout, -1);
   auto button = std::make_unique<Button>(*this, handle);
   Button& result = *button;
   controls_.push_back(std::move(button));
-  AddToCycle(result, spec.tab_order);
+  AddToCycle(result, layout.tab_order);
   return result;
 }
 
@@ -374,8 +374,8 @@ LRESULT Form::OnMessage(UINT message, WPARAM w, LPARAM l) {
 
 namespace payout::platform {
 
-std::unique_ptr<Form> CreateForm(const FormSpec& spec) {
-  return std::make_unique<win32::Form>(spec, win32::ApplicationWindow());
+std::unique_ptr<Form> CreateForm(const FormLayout& layout) {
+  return std::make_unique<win32::Form>(layout, win32::ApplicationWindow());
 }
 
 }  // namespace payout::platform

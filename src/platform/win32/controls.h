@@ -84,12 +84,12 @@ class Button final : public platform::Button, public ControlWindow {
 class Form final : public platform::Form {
  public:
   // Owned by `application_window`, hidden until Show().
-  Form(const FormSpec& spec, HWND application_window);
+  Form(const FormLayout& layout, HWND application_window);
   ~Form() override;
 
-  platform::Label& AddLabel(const ControlSpec& spec) override;
-  platform::Edit& AddEdit(const ControlSpec& spec) override;
-  platform::Button& AddButton(const ControlSpec& spec) override;
+  platform::Label& AddLabel(const ControlLayout& layout) override;
+  platform::Edit& AddEdit(const ControlLayout& layout) override;
+  platform::Button& AddButton(const ControlLayout& layout) override;
 
   HWND Handle() const noexcept { return handle_; }
 
@@ -113,8 +113,8 @@ class Form final : public platform::Form {
   LRESULT OnMessage(UINT message, WPARAM w, LPARAM l);
   // The first focus of the cycle the first time, then the control that had the focus.
   void FocusOnActivation();
-  HWND AddControl(const wchar_t* window_class, DWORD style, DWORD ex_style, const ControlSpec& spec,
-                  int height);
+  HWND AddControl(const wchar_t* window_class, DWORD style, DWORD ex_style,
+                  const ControlLayout& layout, int height);
   void AddToCycle(ControlWindow& control, int tab_order);
 
   HWND handle_ = nullptr;
