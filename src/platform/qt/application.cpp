@@ -136,22 +136,6 @@ bool Application::event(QEvent* event) {
   return QApplication::event(event);
 }
 
-void Application::ShowCurrentException() noexcept {
-  try {
-    try {
-      throw;
-    } catch (const Exception& error) {
-      ShowErrorBox(error.Message());
-    } catch (const std::exception& error) {
-      ShowErrorBox(error.what());
-    } catch (...) {
-      ShowErrorBox("Unknown exception");
-    }
-  } catch (...) {
-    // Showing failed too (out of memory, say): nothing left to report it with.
-  }
-}
-
 // Six images: 16, 32 and 48 pixels, each in 32-bit colour with transparency and in 256 colours,
 // from the program's resources.
 QIcon ProgramIcon() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/application.h"
+#include "platform/current_exception.h"
 
 namespace payout::platform::qt {
 
@@ -33,9 +34,6 @@ class Application final : public QApplication {
   // with ShowErrorBox, and the event counts as handled.
   bool notify(QObject* receiver, QEvent* event) override;
 
-  // Shows the exception in flight with ShowErrorBox. Call only inside a catch block.
-  static void ShowCurrentException() noexcept;
-
  protected:
   bool event(QEvent* event) override;
 
@@ -50,7 +48,7 @@ void Guarded(Handler&& handler) noexcept {
   try {
     handler();
   } catch (...) {
-    Application::ShowCurrentException();
+    ShowCurrentException();
   }
 }
 

@@ -98,7 +98,7 @@ void Edit::TypeCharacters(const std::string& codes) {
       on_key_press_(this, key);
     } catch (...) {
       flush();
-      Application::ShowCurrentException();
+      ShowCurrentException();
       return;
     }
     if (key == 0) continue;

@@ -153,22 +153,6 @@ BOOL CALLBACK DisableOne(HWND window, LPARAM l) {
 
 HWND ApplicationWindow() noexcept { return g_application_window; }
 
-void ShowCurrentException() noexcept {
-  try {
-    try {
-      throw;
-    } catch (const Exception& error) {
-      ShowErrorBox(error.Message());
-    } catch (const std::exception& error) {
-      ShowErrorBox(error.what());
-    } catch (...) {
-      ShowErrorBox("Unknown exception");
-    }
-  } catch (...) {
-    // Showing failed too (out of memory, say): nothing left to report it with.
-  }
-}
-
 }  // namespace win32
 
 void ShowErrorBox(std::string_view message) {

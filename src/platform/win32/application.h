@@ -4,15 +4,14 @@
 
 #include <windows.h>
 
+#include "platform/current_exception.h"
+
 namespace payout::platform::win32 {
 
 inline constexpr wchar_t kApplicationClass[] = L"TApplication";
 
 // The hidden application window; nullptr before RunApplication has made it.
 HWND ApplicationWindow() noexcept;
-
-// Shows the exception in flight with ShowErrorBox. Call only inside a catch block.
-void ShowCurrentException() noexcept;
 
 // Runs `handler`, showing any error that leaves it: no C++ exception may unwind through the
 // system's frames that call our window procedures.
