@@ -5,7 +5,6 @@ file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 file(COPY ${PROGRAM} DESTINATION ${WORK})
 get_filename_component(exe ${PROGRAM} NAME)
-set(failures 0)
 
 function(check name status out)
   execute_process(COMMAND ${WINE} ${WORK}/${exe} ${ARGN} WORKING_DIRECTORY ${WORK}
