@@ -22,10 +22,11 @@ for program in "$dir/src/payout-rate.exe" "$dir/src/cli/payoutcalc.exe"; do
   fi
 done
 # payoutcalc.exe is a console program.
-x86_64-w64-mingw32-objdump -p "$dir/src/cli/payoutcalc.exe" | grep -q 'Subsystem.*(Windows CUI)' || {
+headers="$(x86_64-w64-mingw32-objdump -p "$dir/src/cli/payoutcalc.exe")"
+if ! grep -q 'Subsystem.*(Windows CUI)' <<<"$headers"; then
   echo "payoutcalc.exe is not a console program" >&2
   exit 1
-}
+fi
 
 # Each ctest run boots a fresh wine prefix (8 to 20 s the first time on a fresh machine).
 ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$JOBS"
