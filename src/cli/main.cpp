@@ -165,7 +165,20 @@ int Main(int argc, char** argv) {
 }  // namespace
 }  // namespace payout::cli
 
+#ifdef _WIN32
+// Windows hands the arguments over as UTF-16; the commands take box texts as UTF-8 bytes.
+int wmain(int argc, wchar_t** wargv) {
+  std::vector<std::string> args;
+  for (int i = 0; i < argc; ++i) args.push_back(payout::cli::os::Utf8FromWide(wargv[i]));
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  char** const utf8_argv = argv.data();
+#else
 int main(int argc, char** argv) {
+  char** const utf8_argv = argv;
+#endif
+  payout::cli::os::PrepareStandardStreams();
   payout::InitFloatEnvironment();
-  return payout::cli::Main(argc, argv);
+  return payout::cli::Main(argc, utf8_argv);
 }

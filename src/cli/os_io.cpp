@@ -46,4 +46,6 @@ std::string ErrorText(int error) {
   return strerror_r(error, text, sizeof text);
 }
 
+void PrepareStandardStreams() noexcept {}
+
 }  // namespace payout::cli::os

@@ -25,4 +25,14 @@ void Close(int fd) noexcept;
 // The system's text for an error number ("No space left on device").
 std::string ErrorText(int error);
 
+// Makes the standard streams carry bytes unchanged, before anything is read or written: on
+// Windows, no CRLF translation and UTF-8 on a console. Nothing to do on POSIX systems.
+void PrepareStandardStreams() noexcept;
+
+#ifdef _WIN32
+// The UTF-8 form of a UTF-16 text from the system (an argument); a lone surrogate becomes
+// U+FFFD.
+std::string Utf8FromWide(const wchar_t* text);
+#endif
+
 }  // namespace payout::cli::os

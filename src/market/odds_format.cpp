@@ -1,8 +1,10 @@
 #include "market/odds_format.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "market/market.h"
 
@@ -119,8 +121,18 @@ bool ReadPlainNumber(std::string_view text, char separator, long double& value) 
   // from_chars takes no '+'.
   const char* first = plain.data() + (plain[0] == '+' ? 1 : 0);
   const char* last = plain.data() + plain.size();
+#ifdef _WIN32
+  // mingw-w64's libstdc++ reads a long double through a double there (no strtold_l to do
+  // better), which loses the last 11 bits; its strtold is exact. payoutcalc never sets a C
+  // locale, so the point is '.'.
+  errno = 0;
+  char* end = nullptr;
+  value = std::strtold(first, &end);
+  return errno == 0 && end == last && std::isfinite(value);
+#else
   const auto [end, error] = std::from_chars(first, last, value, std::chars_format::fixed);
   return error == std::errc() && end == last && std::isfinite(value);
+#endif
 }
 
 long double ReadOdds(std::string_view text, OddsFormat format, char separator) {

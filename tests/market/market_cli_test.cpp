@@ -226,6 +226,9 @@ TEST(MarketCli, BatchIsOneRecordPerMarketForAnyWidth) {
 // JSON stays valid UTF-8 whatever the names hold: a byte outside a well-formed sequence is
 // U+FFFD, a well-formed character stays as it is.
 TEST(MarketCli, JsonReplacesInvalidUtf8) {
+#ifdef PAYOUT_UNDER_TEST_IS_WINDOWS
+  GTEST_SKIP() << "Windows arguments are UTF-16: a Windows program is never given these bytes";
+#endif
   const auto result =
       RunProgram(PAYOUTCALC, {"market", "--json", "\xff=2", "\xc0\xaf=3", "\xe8\x83\x9c\xe8=4"}, "",
                  {"LC_ALL=C"});

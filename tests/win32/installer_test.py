@@ -1,7 +1,8 @@
 #!/usr/bin/python3
-"""The Windows packages: the portable zip holds the program and the licence; the installer runs
-silently under wine (/S, /D=), puts the program and its Start-menu entry 赔付率工具 in place, the
-installed program opens its window, and the uninstaller takes it all away again.
+"""The Windows packages: the portable zip holds both programs and the licence; the installer runs
+silently under wine (/S, /D=), puts the programs and the Start-menu entry 赔付率工具 in place, the
+installed window opens and the installed payoutcalc.exe computes, and the uninstaller takes it all
+away again.
 
   installer_test.py --build BUILD_DIR --probe PROBE_EXE --out DIR
 """
@@ -47,16 +48,20 @@ def run(args):
     try:
         installer, portable = make_packages(args.build, work)
         names = {os.path.basename(n) for n in zipfile.ZipFile(portable).namelist()}
-        check({"payout-rate.exe", "LICENSE.txt"} <= names, f"zip holds {sorted(names)}")
+        check({"payout-rate.exe", "payoutcalc.exe", "LICENSE.txt"} <= names,
+              f"zip holds {sorted(names)}")
 
         with WineSession(args.out) as session:
             drive_c = os.path.join(session.env["WINEPREFIX"], "drive_c")
             installed = os.path.join(drive_c, "PayoutRate")
             session.run_logged("installer", ["wine", installer, "/S", "/D=" + INSTALL_DIR],
                                timeout=300)
-            for name in ("payout-rate.exe", "LICENSE.txt", "Uninstall.exe"):
+            for name in ("payout-rate.exe", "payoutcalc.exe", "LICENSE.txt", "Uninstall.exe"):
                 check(os.path.isfile(os.path.join(installed, name)), f"{name} not installed")
             check(start_menu_entries(drive_c), f"no Start-menu entry {START_MENU_ENTRY}")
+            quote = session.run(["wine", INSTALL_DIR + r"\payoutcalc.exe", "quote", "2.10", "3.20",
+                                 "3.40"], timeout=60)
+            check(quote == "0.9235\n2.035 3.101 3.295\n", f"installed payoutcalc.exe: {quote!r}")
 
             process = session.launch([INSTALL_DIR + r"\payout-rate.exe"], name="installed")
             try:
@@ -78,6 +83,7 @@ def run(args):
                                timeout=300)
             wait_for("the uninstaller to remove the program and its Start-menu entry",
                      lambda: not os.path.exists(os.path.join(installed, "payout-rate.exe"))
+                     and not os.path.exists(os.path.join(installed, "payoutcalc.exe"))
                      and not start_menu_entries(drive_c), timeout=120)
     finally:
         shutil.rmtree(work, ignore_errors=True)
