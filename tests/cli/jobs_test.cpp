@@ -1,6 +1,7 @@
 // The batch commands on several threads give exactly what one gives: the output bytes, the
 // messages and the exit status, read from a pipe (short reads) and from a file (full ones).
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,9 @@ namespace {
 
 using testing::RunProgram;
 using testing::RunResult;
+
+// A child that refuses its options before reading must fail its test, not end the test program.
+const auto kIgnoreBrokenPipe = signal(SIGPIPE, SIG_IGN);
 
 // Good, refused and failing records; quoted fields with line ends, doubled quotes, CRLF,
 // empty lines, a wrong field count and a record that looks like a header but is not first.
