@@ -75,7 +75,29 @@ std::size_t BlockCutter::LastBoundary(const std::string& data) {
   return 0;
 }
 
+void BlockCutter::FindFirstRecord(char delimiter, std::size_t kept_fields) {
+  first_reader_ = std::make_unique<CsvReader>(delimiter, kept_fields, max_record_bytes_);
+}
+
 void BlockCutter::Next(InputBlock& block) {
+  Cut(block);
+  if (first_reader_ != nullptr && first_ == nullptr) {
+    // Blocks before it hold no record, only empty lines; a fault on the way is the block
+    // reader's to report.
+    block.Start(*first_reader_);
+    if (first_reader_->Next() == CsvReader::Status::kRecord) {
+      auto first = std::make_shared<FirstRecord>();
+      const auto fields = first_reader_->Fields();
+      first->fields.assign(fields.begin(), fields.end());
+      first->count = first_reader_->FieldCount();
+      first->line = first_reader_->Line();
+      first_ = std::move(first);
+    }
+  }
+  block.first = first_;
+}
+
+void BlockCutter::Cut(InputBlock& block) {
   block.bytes.reserve(pending_.size() + read_size_);
   block.bytes.assign(pending_);
   pending_.clear();

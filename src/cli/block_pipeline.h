@@ -24,6 +24,13 @@ unsigned UsableCores() noexcept;
 bool ReadJobsOption(const char* const* args, std::size_t count, std::size_t& i, unsigned& jobs,
                     std::string& problem);
 
+// The input's first record, which sets what the later ones must be (market-batch's outcomes).
+struct FirstRecord {
+  std::vector<std::string> fields;  // those the reader keeps
+  std::size_t count = 0;
+  long line = 0;
+};
+
 // A piece of the input that starts at a record boundary: whole records, or, for the input's
 // last block, whatever was left.
 struct InputBlock {
@@ -33,6 +40,9 @@ struct InputBlock {
   bool input_end = false;    // nothing follows
   bool read_failed = false;  // the read after these bytes failed with `read_error`
   std::string read_error;
+  // When asked for: the input's first record, for this block and every later one that holds
+  // records.
+  std::shared_ptr<const FirstRecord> first;
 
   // The reader of a worker over this block.
   void Start(CsvReader& reader) const {
@@ -48,12 +58,16 @@ class BlockCutter {
   explicit BlockCutter(int fd, std::size_t read_size = std::size_t{1} << 18,
                        std::size_t max_record_bytes = kMaxRecordBytes);
 
+  // Has Next() give each block the input's first record, read with these settings.
+  void FindFirstRecord(char delimiter, std::size_t kept_fields);
+
   // Fills `block` (its buffer reused) with the next block.
   void Next(InputBlock& block);
 
  private:
   // Where the last record that ends in [0, size) of `data` ends, or 0.
   static std::size_t LastBoundary(const std::string& data);
+  void Cut(InputBlock& block);
 
   int fd_;
   std::size_t read_size_;
@@ -61,6 +75,15 @@ class BlockCutter {
   std::string pending_;  // the start of a record not yet ended
   long line_ = 1;
   bool started_ = false;
+  std::unique_ptr<CsvReader> first_reader_;
+  std::shared_ptr<const FirstRecord> first_;
+};
+
+// Which blocks the reader thread makes.
+struct CutOptions {
+  bool find_first_record = false;
+  char delimiter = ',';
+  std::size_t kept_fields = 0;
 };
 
 // Runs `make_worker()` once on each of `jobs` worker threads (each with the calling thread's
@@ -68,7 +91,8 @@ class BlockCutter {
 // result)` on the calling thread in input order until it returns false or the input ends.
 // Worker: a type with a `Result` and `void operator()(const InputBlock&, Result&)`.
 template <class MakeWorker, class Write>
-void RunBlocks(int fd, unsigned jobs, MakeWorker make_worker, Write write) {
+void RunBlocks(int fd, unsigned jobs, MakeWorker make_worker, Write write,
+               CutOptions options = {}) {
   using Worker = decltype(make_worker());
   using Result = typename Worker::Result;
   enum class State { kFree, kFilled, kDone };
@@ -92,8 +116,9 @@ void RunBlocks(int fd, unsigned jobs, MakeWorker make_worker, Write write) {
   const std::size_t ring = 2 * static_cast<std::size_t>(jobs) + 2;
   auto shared = std::make_shared<Shared>(ring);
 
-  std::thread reader([shared, fd, ring] {
+  std::thread reader([shared, fd, ring, options] {
     BlockCutter cutter(fd);
+    if (options.find_first_record) cutter.FindFirstRecord(options.delimiter, options.kept_fields);
     for (long n = 0;; ++n) {
       Slot& slot = shared->slots[static_cast<std::size_t>(n) % ring];
       {

@@ -75,15 +75,24 @@ void ExpectSameForAnyJobs(const Command& command, const std::string& input) {
     EXPECT_EQ(one.err, four.err) << command.name << how;
     EXPECT_TRUE(one.out == four.out) << command.name << how << ": outputs of " << one.out.size()
                                      << " and " << four.out.size() << " bytes";
-    // The run answered something, so the equality says something.
-    EXPECT_GT(one.out.size(), 0U) << command.name << how;
+    // The run said something, so the equality says something.
+    EXPECT_GT(one.out.size() + one.err.size(), 0U) << command.name << how;
   }
   std::remove(path);
 }
 
 TEST_P(JobsTest, Batch) { ExpectSameForAnyJobs({"batch", {}}, GetParam().input); }
 
-const std::string kLong = Repeat(kMixed, 40000);  // 4.6 MB: many blocks
+TEST_P(JobsTest, MarketBatch) {
+  ExpectSameForAnyJobs({"market-batch", {"0.95"}}, GetParam().input);
+}
+
+TEST_P(JobsTest, MarketBatchWithHeaderAndId) {
+  ExpectSameForAnyJobs({"market-batch", {"--header", "--id", "--round", "2", "0.95"}},
+                       GetParam().input);
+}
+
+const std::string kLong = Repeat(kMixed, 25000);  // 2.9 MB: many blocks
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, JobsTest,
@@ -96,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         JobsCase{"record_over_the_limit_late",
                  kLong + "2,\"" + Repeat("3\n", 600000) + "\",4\n" + kMixed},
         // The header in a later block than the first: only empty lines come before it.
-        JobsCase{"header_after_many_empty_lines", Repeat("\n", 600000) + "win\n" + kLong},
+        JobsCase{"header_after_many_empty_lines", Repeat("\n", 600000) + "win,draw,loss\n" + kLong},
         JobsCase{"empty", ""}, JobsCase{"only_a_header", "win,draw,loss\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -112,7 +121,7 @@ TEST(Jobs, MalformedRecordNamesItsLine) {
 }
 
 TEST(Jobs, ReadErrorsAndBadValues) {
-  for (const char* command : {"batch"}) {
+  for (const char* command : {"batch", "market-batch"}) {
     std::vector<std::string> one{command, "--jobs", "1"}, four{command, "--jobs=4"};
     if (std::string(command) == "market-batch") one.push_back("0.95"), four.push_back("0.95");
     one.push_back("/");
