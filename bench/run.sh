@@ -140,10 +140,10 @@ for method in $methods; do
   lib=$(awk -F, -v n="\"reprice/$method/3\"" -v m="\"reprice/$method/3_median\"" \
     '$1 == n || $1 == m { printf "%.0f", $7; exit }' "$work/market.csv")
   read -r cpu _ < <(input=$work/markets.csv best "$cli" market-batch --jobs 1 --method "$method" 0.95)
-  rate=$(awk -v n="$small" -v t="$cpu" 'BEGIN { printf "%.0f", t > 0 ? n / t : 0 }')
+  rate=$(awk -v n="$small" -v t="$cpu" 'BEGIN { printf "%.0f", (t > 0 ? n / t : 0) }')
   awk -v name="market-batch-$n-$method-vs-bench_market" -v a="$rate" -v b="$lib" 'BEGIN {
     printf "%s: ratio %s (ours %s records/s, baseline %s markets/s)\n", name,
-      b > 0 ? sprintf("%.2f", a / b) : "inf", a, b
+      (b > 0 ? sprintf("%.2f", a / b) : "inf"), a, b
   }'
 done
 
