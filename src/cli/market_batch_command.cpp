@@ -68,15 +68,23 @@ void WriteHeader(CsvWriter& out, const Layout& layout, const Settings& s) {
   out.EndRecord();
 }
 
-// One market's output line. Returns false, with the message in `error`, when it fails.
+// What one record needs, kept from record to record so that a steady stream of them reuses it.
+struct Scratch {
+  std::vector<std::string_view> items;
+  std::vector<std::string> cells;
+  std::string error;
+};
+
+// One market's output line. Returns false, with the message in `scratch.error`, when it fails.
 bool WriteMarket(CsvWriter& out, std::span<const std::string> fields, const Layout& layout,
-                 const Settings& s, long double target, std::string& error) {
+                 const Settings& s, long double target, Scratch& scratch) {
   const std::size_t id_fields = s.id ? 1 : 0;
   const std::size_t n = layout.outcomes;
   bool ok = true;
   if (s.id) out.Field(fields[0]);
   try {
-    std::vector<std::string_view> items;
+    std::vector<std::string_view>& items = scratch.items;
+    items.clear();
     for (std::size_t i = 0; i < n; ++i) items.push_back(fields[id_fields + i]);
     Market m = ReadMarket(items, s);
     m.names = layout.names;
@@ -84,7 +92,9 @@ bool WriteMarket(CsvWriter& out, std::span<const std::string> fields, const Layo
     const market::Measures measures =
         market::Measure(market::ImpliedProbabilities(m.odds), m.winners);
     // Every cell is made before any is written, so a record that fails halfway leaves none.
-    std::vector<std::string> cells{Fixed(measures.payout, 6, s)};
+    std::vector<std::string>& cells = scratch.cells;
+    cells.clear();
+    cells.push_back(Fixed(measures.payout, 6, s));
     for (std::size_t i = 0; i < n; ++i) {
       cells.push_back(r.rounded ? RoundedText(r.rounded->prices[i], s) : OddsText(r.odds[i], s));
     }
@@ -96,7 +106,7 @@ bool WriteMarket(CsvWriter& out, std::span<const std::string> fields, const Layo
     for (std::size_t i = 0; i < n; ++i) out.Field("");
     out.Field("");
     out.Field(e.Message());
-    error = e.Message();
+    scratch.error = e.Message();
     ok = false;
   }
   out.EndRecord();
@@ -117,7 +127,7 @@ int RunSerial(const Context& context, const Settings& s, long double target,
   std::optional<Layout> layout;
   int status = kExitOk;
   long record = 0;
-  std::string error;
+  Scratch scratch;
   auto problem = [&](const std::string& text) {
     PrintProblem(context, "market-batch", RecordProblem(record, reader.Line(), text));
   };
@@ -152,8 +162,8 @@ int RunSerial(const Context& context, const Settings& s, long double target,
       WriteHeader(out, *layout, s);
       if (s.header) continue;
     }
-    if (!WriteMarket(out, fields, *layout, s, target, error)) {
-      problem(error);
+    if (!WriteMarket(out, fields, *layout, s, target, scratch)) {
+      problem(scratch.error);
       status = kExitError;
     }
   }
@@ -227,8 +237,8 @@ class BlockWorker {
       }
       out.passed = true;
       if (first && s_.header) continue;
-      if (!WriteMarket(writer_, reader_.Fields(), layout_, s_, target_, error_)) {
-        out.messages.push_back({out.records, line, error_});
+      if (!WriteMarket(writer_, reader_.Fields(), layout_, s_, target_, scratch_)) {
+        out.messages.push_back({out.records, line, scratch_.error});
         out.any_error = true;
       }
     }
@@ -245,7 +255,7 @@ class BlockWorker {
   std::string_view path_;
   const FirstRecord* layout_for_ = nullptr;
   Layout layout_;
-  std::string error_;
+  Scratch scratch_;
 };
 
 int RunParallel(const Context& context, const Settings& s, long double target,
