@@ -24,7 +24,8 @@ here=$(dirname "$(realpath "$0")")
 calc=$build/bench/bench_calc
 gen=$build/bench/gen_records
 cli=$build/src/cli/payoutcalc
-for tool in "$calc" "$gen" "$cli" mawk gawk /usr/bin/time; do
+market=$build/bench/market/bench_market
+for tool in "$calc" "$gen" "$cli" "$market" mawk gawk /usr/bin/time; do
   if ! command -v "$tool" >/dev/null; then
     echo "run.sh: $tool not found (build with -DPAYOUT_BENCH=ON; apt: scripts/apt/bench.txt)" >&2
     exit 2
@@ -84,7 +85,9 @@ best() {
   local best_cpu="" best_wall="" cpu wall start end
   for ((r = 0; r < rounds; r++)); do
     start=$(date +%s%N)
-    /usr/bin/time -f "%U %S" -o "$work/time" "$@" <"$work/records.csv" >/dev/null
+    # Status 1 only says that some record carries an error.
+    /usr/bin/time -f "%U %S" -o "$work/time" "$@" <"${input:-$work/records.csv}" >/dev/null 2>&1 ||
+      (($? == 1))
     end=$(date +%s%N)
     cpu=$(awk 'END { printf "%.2f", $1 + $2 }' "$work/time")
     wall=$(awk -v d=$((end - start)) 'BEGIN { printf "%.3f", d / 1e9 }')
@@ -98,7 +101,7 @@ best() {
   echo "$best_cpu $best_wall"
 }
 # payoutcalc's status is 1 if any record carries an error; these records carry none.
-read -r ours_cpu ours_wall < <(best "$cli" batch)
+read -r ours_cpu ours_wall < <(best "$cli" batch --jobs 1)
 read -r mawk_cpu _ < <(best mawk -f "$here/batch.awk")
 read -r gawk_cpu _ < <(best gawk -f "$here/batch.awk")
 read -r _ cat_wall < <(best cat)
@@ -107,13 +110,42 @@ ratio "batch-$n-vs-mawk" "$ours_cpu" "$mawk_cpu" "s CPU"
 ratio "batch-$n-vs-gawk" "$ours_cpu" "$gawk_cpu" "s CPU"
 ratio "batch-$n-vs-cat" "$ours_wall" "$cat_wall" "s wall"
 
+# Several workers: wall time, the one figure that shows them; the machine's other work counts.
+read -r _ two_wall < <(best "$cli" batch --jobs 2)
+ratio "batch-$n-jobs2-vs-jobs1" "$two_wall" "$ours_wall" "s wall"
+
 # Peak memory must not grow with the input. Both runs read the generator through a pipe, so both
 # fill the input buffer alike; neither keeps a file.
 peak_kib() {
-  "$gen" "$1" | /usr/bin/time -f %M -o "$work/rss" "$cli" batch - >/dev/null
+  "$gen" "$1" | /usr/bin/time -f %M -o "$work/rss" "$cli" batch --jobs "$2" - >/dev/null
   tail -1 "$work/rss"
 }
-ratio "batch-rss-$(label "$large")-vs-$n" "$(peak_kib "$large")" "$(peak_kib "$small")" KiB memory
+ratio "batch-rss-$(label "$large")-vs-$n" "$(peak_kib "$large" 1)" "$(peak_kib "$small" 1)" KiB memory
+ratio "batch-jobs2-rss-$(label "$large")-vs-$n" "$(peak_kib "$large" 2)" "$(peak_kib "$small" 2)" \
+  KiB memory
+
+# --- market-batch: three-way markets, one worker, against the method alone in process ----------
+# ratio above 1: the command answers more records a second than the library reprices markets,
+# i.e. reading and writing cost nothing; the goal is 1 M records/s where the method allows it.
+"$gen" "$small" markets >"$work/markets.csv"
+"$market" --benchmark_filter='^reprice/.*/3$' "${bench_args[@]}" --benchmark_format=csv \
+  >"$work/market.csv" 2>"$work/market.err" || {
+  cat "$work/market.err" >&2
+  exit 1
+}
+methods=$(awk -F, '$1 ~ /^"reprice\// { split($1, p, "/"); print p[2] }' "$work/market.csv" |
+  sort -u)
+for method in $methods; do
+  # items_per_second: markets/s, the median when repeated
+  lib=$(awk -F, -v n="\"reprice/$method/3\"" -v m="\"reprice/$method/3_median\"" \
+    '$1 == n || $1 == m { printf "%.0f", $7; exit }' "$work/market.csv")
+  read -r cpu _ < <(input=$work/markets.csv best "$cli" market-batch --jobs 1 --method "$method" 0.95)
+  rate=$(awk -v n="$small" -v t="$cpu" 'BEGIN { printf "%.0f", (t > 0 ? n / t : 0) }')
+  awk -v name="market-batch-$n-$method-vs-bench_market" -v a="$rate" -v b="$lib" 'BEGIN {
+    printf "%s: ratio %s (ours %s records/s, baseline %s markets/s)\n", name,
+      (b > 0 ? sprintf("%.2f", a / b) : "inf"), a, b
+  }'
+done
 
 # --- Window start-up, where the window and its harness are built ---------------------------------
 window=${PAYOUT_WINDOW:-$build/src/payout-rate}

@@ -38,7 +38,33 @@ CsvReader::CsvReader(int fd, char delimiter, std::size_t kept_fields,
       // CR LF is looked at as a pair, the byte-order mark as three.
       buffer_size_(buffer_size < kByteOrderMark.size() ? kByteOrderMark.size() : buffer_size),
       max_record_bytes_(max_record_bytes),
-      buffer_(new char[buffer_size_]) {}
+      storage_(new char[buffer_size_]),
+      buffer_(storage_.get()) {}
+
+CsvReader::CsvReader(char delimiter, std::size_t kept_fields, std::size_t max_record_bytes)
+    : fd_(-1),
+      delimiter_(delimiter),
+      kept_fields_(kept_fields),
+      buffer_size_(0),
+      max_record_bytes_(max_record_bytes),
+      eof_(true) {}
+
+void CsvReader::Reset(std::string_view block, long first_line, bool at_input_start,
+                      const std::string* read_error) {
+  buffer_ = block.data();
+  pos_ = 0;
+  end_ = block.size();
+  eof_ = true;
+  read_error_ = false;
+  end_error_ = read_error;
+  started_ = !at_input_start;
+  line_ = first_line;
+  record_line_ = first_line;
+  taken_ = 0;
+  record_start_ = 0;
+  count_ = 0;
+  problem_.clear();
+}
 
 std::string CsvReader::Describe(std::string_view path) const {
   if (read_error_) return "cannot read " + std::string(path) + ": " + problem_;
@@ -46,17 +72,25 @@ std::string CsvReader::Describe(std::string_view path) const {
 }
 
 bool CsvReader::Refill() {
-  if (eof_) return false;
+  if (eof_) {
+    // Where the whole input's reader would have tried the read that failed.
+    if (end_error_ != nullptr) {
+      read_error_ = true;
+      problem_ = *end_error_;
+      end_error_ = nullptr;
+    }
+    return false;
+  }
   // Keep the bytes not yet taken, so a look two bytes ahead (CR LF) works across reads.
   const std::size_t left = end_ - pos_;
-  std::memmove(buffer_.get(), buffer_.get() + pos_, left);
+  std::memmove(storage_.get(), storage_.get() + pos_, left);
   taken_ += pos_;
   pos_ = 0;
   end_ = left;
   if (end_ == buffer_size_) return false;
   if (before_read_) before_read_();
   int error = 0;
-  const long n = os::Read(fd_, buffer_.get() + end_, buffer_size_ - end_, error);
+  const long n = os::Read(fd_, storage_.get() + end_, buffer_size_ - end_, error);
   if (n > 0) {
     end_ += static_cast<std::size_t>(n);
     return true;
@@ -100,7 +134,7 @@ bool CsvReader::Fail(std::string problem, long line) {
 // Takes the bytes from `start` to the current place into the field; false once the record
 // is over its limit.
 bool CsvReader::Take(std::string* field, std::size_t start) {
-  if (field != nullptr) field->append(buffer_.get() + start, pos_ - start);
+  if (field != nullptr) field->append(buffer_ + start, pos_ - start);
   return WithinLimit();
 }
 
@@ -147,7 +181,7 @@ bool CsvReader::ReadUnquoted(std::string* field) {
     if (c < 0 || c == static_cast<unsigned char>(delimiter_) || c == '\n' || c == '"') return true;
     if (c != '\r') continue;  // the buffer ended inside the field
     if (end_ - pos_ < 2) Refill();
-    if (NextIsCrLf(buffer_.get(), pos_, end_)) return true;
+    if (NextIsCrLf(buffer_, pos_, end_)) return true;
     if (field != nullptr) field->push_back('\r');
     ++pos_;
   }
@@ -157,7 +191,7 @@ void CsvReader::SkipByteOrderMark() {
   started_ = true;
   while (end_ - pos_ < kByteOrderMark.size() && Refill()) {
   }
-  if (std::string_view(buffer_.get() + pos_, end_ - pos_).starts_with(kByteOrderMark)) {
+  if (std::string_view(buffer_ + pos_, end_ - pos_).starts_with(kByteOrderMark)) {
     pos_ += kByteOrderMark.size();
   }
 }
@@ -169,7 +203,7 @@ CsvReader::Status CsvReader::Next() {
     const int c = Peek();
     if (c < 0) return read_error_ ? Status::kReadError : Status::kEnd;
     if (c == '\r' && end_ - pos_ < 2) Refill();
-    const std::size_t length = c == '\n' ? 1 : NextIsCrLf(buffer_.get(), pos_, end_) ? 2 : 0;
+    const std::size_t length = c == '\n' ? 1 : NextIsCrLf(buffer_, pos_, end_) ? 2 : 0;
     if (length == 0) break;
     pos_ += length;
     ++line_;
@@ -197,7 +231,7 @@ CsvReader::Status CsvReader::Next() {
       return Status::kRecord;
     }
     if (end_ - pos_ < 2) Refill();
-    if (NextIsCrLf(buffer_.get(), pos_, end_)) {
+    if (NextIsCrLf(buffer_, pos_, end_)) {
       pos_ += 2;
       ++line_;
       return Status::kRecord;
@@ -209,9 +243,12 @@ CsvReader::Status CsvReader::Next() {
 }
 
 CsvWriter::CsvWriter(Output& out, char delimiter, std::size_t buffer_size)
-    : out_(out), delimiter_(delimiter), buffer_size_(buffer_size) {
+    : out_(&out), delimiter_(delimiter), buffer_size_(buffer_size) {
   buffer_.reserve(buffer_size_ + 4096);
 }
+
+CsvWriter::CsvWriter(char delimiter)
+    : out_(nullptr), delimiter_(delimiter), at_start_(false), buffer_size_(0) {}
 
 void CsvWriter::Field(std::string_view text) {
   if (!first_in_record_) buffer_ += delimiter_;
@@ -239,13 +276,13 @@ void CsvWriter::Field(std::string_view text) {
 void CsvWriter::EndRecord() {
   buffer_ += '\n';
   first_in_record_ = true;
-  if (buffer_.size() >= buffer_size_) Flush();
+  if (out_ != nullptr && buffer_.size() >= buffer_size_) Flush();
 }
 
 bool CsvWriter::Flush() {
-  out_.Write(buffer_);
+  out_->Write(buffer_);
   buffer_.clear();
-  return out_.Flush();
+  return out_->Flush();
 }
 
 CsvSource::CsvSource(std::string_view path) : path_(path), fd_(os::kStandardInput) {

@@ -41,6 +41,16 @@ class CsvReader {
   CsvReader(int fd, char delimiter, std::size_t kept_fields, std::function<void()> before_read,
             std::size_t buffer_size = kCsvBufferSize,
             std::size_t max_record_bytes = kMaxRecordBytes);
+  // Reads nothing until Reset() gives it a block of input held in memory.
+  CsvReader(char delimiter, std::size_t kept_fields,
+            std::size_t max_record_bytes = kMaxRecordBytes);
+
+  // Reads `block`, a piece of a longer input that starts at a record boundary on line
+  // `first_line`; `at_input_start` when it is the input's first, where a byte-order mark is
+  // skipped. The block's end is the input's end, or a read that failed with `read_error`, so
+  // a reader over the pieces in turn gives what one reader over the whole input would give.
+  void Reset(std::string_view block, long first_line, bool at_input_start,
+             const std::string* read_error = nullptr);
 
   Status Next();
 
@@ -75,11 +85,13 @@ class CsvReader {
   std::function<void()> before_read_;
   std::size_t buffer_size_;
   std::size_t max_record_bytes_;
-  std::unique_ptr<char[]> buffer_;
+  std::unique_ptr<char[]> storage_;
+  const char* buffer_ = nullptr;  // storage_, or the block given to Reset()
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool eof_ = false;
   bool read_error_ = false;
+  const std::string* end_error_ = nullptr;  // a block's failed read, met at its end
   bool started_ = false;
   long line_ = 1;
   long record_line_ = 1;
@@ -96,15 +108,19 @@ class CsvReader {
 class CsvWriter {
  public:
   CsvWriter(Output& out, char delimiter, std::size_t buffer_size = kCsvBufferSize);
+  // Keeps every record in Buffer() for a caller that writes it out, as the records after
+  // the first of an output.
+  explicit CsvWriter(char delimiter);
 
   void Field(std::string_view text);
   void EndRecord();
   // False once any write failed.
   bool Flush();
-  bool Failed() const noexcept { return out_.Failed(); }
+  bool Failed() const noexcept { return out_ != nullptr && out_->Failed(); }
+  std::string& Buffer() noexcept { return buffer_; }
 
  private:
-  Output& out_;
+  Output* out_;
   char delimiter_;
   bool first_in_record_ = true;
   bool at_start_ = true;

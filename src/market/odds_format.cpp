@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -100,7 +101,48 @@ std::string_view OddsFormatName(OddsFormat format) noexcept {
   return "";
 }
 
+namespace {
+
+// Exactly representable powers of ten: 5^k fits the 64-bit significand up to k = 27.
+constexpr int kExactPowers = 28;
+constexpr long double kPowersOfTen[kExactPowers] = {
+    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+    1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+    1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+
+// A text of at most 19 significant digits and 27 decimals: m / 10^k with both exact, so the
+// one division, correctly rounded, is what strtold gives. Others are left to strtold.
+bool ReadShortDecimal(std::string_view text, char separator, long double& value) noexcept {
+  std::size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) ++i;
+  std::uint64_t m = 0;
+  int significant = 0, decimals = 0;
+  bool digits = false, point = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      digits = true;
+      if (m != 0 || c != '0') ++significant;
+      if (significant > 19) return false;
+      m = m * 10 + static_cast<std::uint64_t>(c - '0');
+      if (point) ++decimals;
+    } else if (c == separator && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  if (!digits || decimals >= kExactPowers) return false;
+  const long double magnitude = static_cast<long double>(m) / kPowersOfTen[decimals];
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
+}  // namespace
+
 bool ReadPlainNumber(std::string_view text, char separator, long double& value) noexcept {
+  if (ReadShortDecimal(text, separator, value)) return true;
   std::string plain;
   std::size_t i = 0;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) plain += text[i++];
@@ -176,7 +218,55 @@ long double ReadOdds(std::string_view text, OddsFormat format, char separator) {
   Refuse(text, format, "are not understood");
 }
 
+namespace {
+
+__extension__ typedef unsigned __int128 Uint128;
+
+// printf's "%.*Lf" by integer steps for the values batch output meets: value = M * 2^(e - 64),
+// so value * 10^d = M * 10^d / 2^(64 - e), rounded to nearest, ties to even, as printf rounds
+// in that mode. False (nothing written) outside the range where the product fits 128 bits and
+// the result 64.
+bool FormatShortFixed(long double value, int decimals, char separator, std::string& out) {
+  if (!std::isfinite(value) || value == 0.0L || decimals < 0 || decimals > 18) return false;
+  int exponent = 0;
+  const long double fraction = std::frexp(std::fabs(value), &exponent);
+  if (exponent < -56 || exponent > 63) return false;
+  const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
+  std::uint64_t power = 1;
+  for (int i = 0; i < decimals; ++i) power *= 10;
+  const Uint128 product = static_cast<Uint128>(significand) * power;
+  const int shift = 64 - exponent;  // from 1 to 120
+  Uint128 q = product >> shift;
+  const Uint128 rest = product & ((static_cast<Uint128>(1) << shift) - 1);
+  const Uint128 half = static_cast<Uint128>(1) << (shift - 1);
+  if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+  if ((q >> 64) != 0) return false;
+  const auto scaled = static_cast<std::uint64_t>(q);
+  const std::uint64_t whole = scaled / power;
+  std::uint64_t part = scaled % power;
+  char digits[48];
+  char* end = digits + sizeof digits;
+  char* p = end;
+  for (int i = 0; i < decimals; ++i) {
+    *--p = static_cast<char>('0' + part % 10);
+    part /= 10;
+  }
+  if (decimals > 0) *--p = separator;
+  std::uint64_t w = whole;
+  do {
+    *--p = static_cast<char>('0' + w % 10);
+    w /= 10;
+  } while (w != 0);
+  // printf's "-0.00" for a negative value that rounds to zero loses its sign below.
+  if (value < 0.0L && scaled != 0) *--p = '-';
+  out.assign(p, end);
+  return true;
+}
+
+}  // namespace
+
 std::string FormatDecimals(long double value, int decimals, char separator) {
+  if (std::string out; FormatShortFixed(value, decimals, separator, out)) return out;
   // Sized first: a finite long double may take over 4,900 digits before the point.
   const int size = std::snprintf(nullptr, 0, "%.*Lf", decimals, value);
   std::string out(static_cast<std::size_t>(size), '\0');

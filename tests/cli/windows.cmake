@@ -31,13 +31,13 @@ ExternalProject_Add(
   BINARY_DIR ${host}
   CMAKE_ARGS -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAYOUT_GUI=OFF -DPAYOUT_TESTS=ON
              -DPAYOUT_PAYOUTCALC_UNDER_TEST=${launcher} -DPAYOUT_UNDER_TEST_IS_WINDOWS=ON
-  BUILD_COMMAND ${CMAKE_COMMAND} --build ${host} --target cli_test batch_test market_cli_test
+  BUILD_COMMAND ${CMAKE_COMMAND} --build ${host} --target cli_test batch_test jobs_test market_cli_test
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON
   EXCLUDE_FROM_ALL OFF)
 add_dependencies(payoutcalc_host_tests payoutcalc)
 
-foreach(test cli/cli_test cli/batch_test market/market_cli_test)
+foreach(test cli/cli_test cli/batch_test cli/jobs_test market/market_cli_test)
   get_filename_component(name ${test} NAME)
   get_filename_component(area ${test} DIRECTORY)
   add_test(NAME ${name} COMMAND ${host}/tests/${test})

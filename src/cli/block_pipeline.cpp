@@ -1,0 +1,138 @@
+#include "cli/block_pipeline.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "cli/os_io.h"
+
+#ifdef __linux__
+#include <sched.h>
+#endif
+
+namespace payout::cli {
+
+unsigned UsableCores() noexcept {
+#ifdef __linux__
+  // A process pinned to some cores (taskset, a container's cpuset) may use only those.
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int count = CPU_COUNT(&set);
+    if (count > 0) return static_cast<unsigned>(count);
+  }
+#endif
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores > 0 ? cores : 1;
+}
+
+bool ReadJobsOption(const char* const* args, std::size_t count, std::size_t& i, unsigned& jobs,
+                    std::string& problem) {
+  constexpr std::string_view kName = "--jobs";
+  const std::string_view arg = args[i];
+  std::string_view value;
+  if (arg == kName) {
+    if (i + 1 >= count) {
+      problem = "missing value for --jobs";
+      ++i;
+      return true;
+    }
+    value = args[i + 1];
+    i += 2;
+  } else if (arg.starts_with(kName) && arg.size() > kName.size() && arg[kName.size()] == '=') {
+    value = arg.substr(kName.size() + 1);
+    ++i;
+  } else {
+    return false;
+  }
+  unsigned n = 0;
+  bool ok = !value.empty() && value.size() <= 4;
+  for (const char c : value) {
+    if (c < '0' || c > '9') ok = false;
+    n = n * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (!ok || n < 1 || n > 1024) {
+    problem = "--jobs takes a whole number from 1 to 1024: " + std::string(value);
+    return true;
+  }
+  jobs = n;
+  return true;
+}
+
+BlockCutter::BlockCutter(int fd, std::size_t read_size, std::size_t max_record_bytes)
+    : fd_(fd), read_size_(read_size), max_record_bytes_(max_record_bytes) {}
+
+std::size_t BlockCutter::LastBoundary(const std::string& data) {
+  // A line end is a boundary when an even number of quotes comes before it: in well-formed
+  // CSV every quote opens, closes or doubles inside a quoted field. Up to the first malformed
+  // record this agrees with the reader, and nothing after that one is read.
+  const auto quotes = static_cast<std::size_t>(std::count(data.begin(), data.end(), '"'));
+  std::size_t after = 0;
+  for (std::size_t i = data.size(); i > 0; --i) {
+    const char c = data[i - 1];
+    if (c == '"') ++after;
+    if (c == '\n' && (quotes - after) % 2 == 0) return i;
+  }
+  return 0;
+}
+
+void BlockCutter::FindFirstRecord(char delimiter, std::size_t kept_fields) {
+  first_reader_ = std::make_unique<CsvReader>(delimiter, kept_fields, max_record_bytes_);
+}
+
+void BlockCutter::Next(InputBlock& block) {
+  Cut(block);
+  if (first_reader_ != nullptr && first_ == nullptr) {
+    // Blocks before it hold no record, only empty lines; a fault on the way is the block
+    // reader's to report.
+    block.Start(*first_reader_);
+    if (first_reader_->Next() == CsvReader::Status::kRecord) {
+      auto first = std::make_shared<FirstRecord>();
+      const auto fields = first_reader_->Fields();
+      first->fields.assign(fields.begin(), fields.end());
+      first->count = first_reader_->FieldCount();
+      first->line = first_reader_->Line();
+      first_ = std::move(first);
+    }
+  }
+  block.first = first_;
+}
+
+void BlockCutter::Cut(InputBlock& block) {
+  block.bytes.reserve(pending_.size() + read_size_);
+  block.bytes.assign(pending_);
+  pending_.clear();
+  block.first_line = line_;
+  block.input_start = !started_;
+  started_ = true;
+  block.input_end = false;
+  block.read_failed = false;
+  for (;;) {
+    const std::size_t old_size = block.bytes.size();
+    block.bytes.resize(old_size + read_size_);
+    int error = 0;
+    const long n = os::Read(fd_, block.bytes.data() + old_size, read_size_, error);
+    block.bytes.resize(old_size + static_cast<std::size_t>(n > 0 ? n : 0));
+    if (n <= 0) {
+      block.input_end = true;
+      if (n < 0) {
+        block.read_failed = true;
+        block.read_error = os::ErrorText(error);
+      }
+      return;
+    }
+    if (const std::size_t end = LastBoundary(block.bytes); end > 0) {
+      pending_.assign(block.bytes, end);
+      block.bytes.resize(end);
+      line_ += static_cast<long>(std::count(block.bytes.begin(), block.bytes.end(), '\n'));
+      return;
+    }
+    // One record longer than any may be (its byte-order mark and line end given room): the
+    // block's reader stops at it.
+    if (block.bytes.size() > max_record_bytes_ + 8) {
+      block.input_end = true;
+      return;
+    }
+  }
+}
+
+}  // namespace payout::cli

@@ -1,0 +1,78 @@
+// The market commands' quick number texts against the C library they stand in for: the same
+// value as strtold for every decimal text, the same bytes as snprintf("%.*Lf").
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "market/odds_format.h"
+
+namespace payout::market {
+namespace {
+
+// What FormatDecimals has always written: printf's digits, without the sign of a zero.
+std::string PrintfFixed(long double value, int decimals) {
+  char text[6000];
+  std::snprintf(text, sizeof text, "%.*Lf", decimals, value);
+  std::string out = text;
+  if (out[0] == '-' && out.find_first_not_of("-0.") == std::string::npos) out.erase(0, 1);
+  return out;
+}
+
+TEST(NumberTexts, FormatDecimalsIsPrintf) {
+  std::mt19937_64 random(12);
+  auto check = [](long double value, int decimals) {
+    ASSERT_EQ(FormatDecimals(value, decimals), PrintfFixed(value, decimals))
+        << std::hexfloat << static_cast<double>(value) << " to " << decimals;
+  };
+  for (int i = 0; i < 400000; ++i) {
+    // Every bit pattern of the significand over the exponents the quick path takes and past.
+    const long double value =
+        std::ldexp(static_cast<long double>(random() | (std::uint64_t{1} << 63)),
+                   static_cast<int>(random() % 150) - 64 - 75) *
+        (random() % 2 ? 1 : -1);
+    check(value, static_cast<int>(random() % 19));
+    // Ties: few significand bits put exact halves at the last decimal.
+    const long double tie =
+        std::ldexp(static_cast<long double>(random() % 4096), -static_cast<int>(random() % 12));
+    check(tie, static_cast<int>(random() % 5));
+  }
+  for (const long double value :
+       {0.0L, -0.0L, 0.5L, 1.5L, 2.5L, -0.0004L, 0.0005L, 9.9995L, 1e-300L, 1e300L,
+        18446744073709551615.0L, 1e19L, 1e18L, std::nextafter(1.0L, 2.0L), HUGE_VALL, -HUGE_VALL,
+        std::nanl("")}) {
+    for (int decimals = 0; decimals <= 18; ++decimals) check(value, decimals);
+  }
+}
+
+TEST(NumberTexts, ReadPlainNumberIsStrtold) {
+  std::mt19937_64 random(34);
+  for (int i = 0; i < 400000; ++i) {
+    std::string text;
+    if (random() % 4 == 0) text += random() % 2 ? '-' : '+';
+    const int digits = 1 + static_cast<int>(random() % 30);
+    const int point = static_cast<int>(random() % (digits + 2));
+    for (int d = 0; d < digits; ++d) {
+      if (d == point) text += '.';
+      // Runs of zeros and nines find the carries and the 19-digit edge.
+      const auto kind = random() % 4;
+      text += kind == 0 ? '0' : kind == 1 ? '9' : static_cast<char>('0' + random() % 10);
+    }
+    long double got = 0.0L;
+    ASSERT_TRUE(ReadPlainNumber(text, '.', got)) << text;
+    const long double want = std::strtold(text.c_str(), nullptr);
+    ASSERT_TRUE(got == want && std::signbit(got) == std::signbit(want)) << text;
+  }
+  long double value = 0.0L;
+  ASSERT_TRUE(ReadPlainNumber("2,10", ',', value));
+  EXPECT_EQ(value, std::strtold("2.10", nullptr));
+  for (const char* bad : {"", "+", ".", "1.2.3", "1e5", " 1", "0x1", "1,5"}) {
+    EXPECT_FALSE(ReadPlainNumber(bad, '.', value)) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace payout::market
