@@ -1,8 +1,15 @@
 #include "platform/last_resort.h"
 
+#include <cxxabi.h>
+
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <typeinfo>
+
+#include "calc/errors.h"
 
 namespace payout::platform {
 
@@ -16,6 +23,30 @@ std::string LastResortText(std::string_view kind, std::string_view module, const
   if (!message.empty() && message.back() != '.') text += '.';
   text += "\r\n";
   return text;
+}
+
+namespace {
+
+std::string DemangledName(const std::type_info& type) {
+  int status = 0;
+  char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  std::string result = status == 0 && name ? name : type.name();
+  std::free(name);
+  return result;
+}
+
+}  // namespace
+
+ErrorInFlight CurrentErrorForReport() {
+  try {
+    throw;
+  } catch (const Exception& error) {
+    return {std::string(error.ClassName()), std::string(error.Message())};
+  } catch (const std::exception& error) {
+    return {DemangledName(typeid(error)), error.what()};
+  } catch (...) {
+    return {"Exception", ""};
+  }
 }
 
 void PrintLastResort(const std::string& text) {

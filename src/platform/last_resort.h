@@ -16,6 +16,15 @@ inline constexpr std::string_view kLastResortCaption = "Application Error";
 std::string LastResortText(std::string_view kind, std::string_view module, const void* address,
                            std::string_view message);
 
+// The kind and message of the exception in flight, as the report names them: our error kinds
+// by their class name, other exceptions by their demangled type, anything else as "Exception".
+// Call only inside a catch block.
+struct ErrorInFlight {
+  std::string kind;
+  std::string message;
+};
+ErrorInFlight CurrentErrorForReport();
+
 // A box captioned "Application Error" when the backend can still show one; else the caption and
 // the text on stderr.
 void ShowLastResort(const std::string& text);

@@ -1,14 +1,11 @@
 #include "platform/qt/application.h"
 
-#include <cxxabi.h>
-
 #include <QIcon>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
 #include <cstdlib>
 #include <filesystem>
-#include <typeinfo>
 
 #include "calc/errors.h"
 #include "calc/number_format.h"
@@ -87,14 +84,6 @@ void UseClassicLook(QApplication& app) {
   app.setPalette(palette);
 }
 
-std::string DemangledName(const std::type_info& type) {
-  int status = 0;
-  char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-  std::string result = status == 0 && name ? name : type.name();
-  std::free(name);
-  return result;
-}
-
 }  // namespace
 
 Application::Application(const char* program_path)
@@ -168,12 +157,9 @@ int RunApplication(const char* program_path, const std::string& title,
     QGuiApplication::setDesktopFileName(QStringLiteral("net.quorvel.PayoutRate"));
     std::unique_ptr<MainForm> main_form = create_main_form();
     return application->Run(dynamic_cast<QWidget&>(main_form->Window()));
-  } catch (const Exception& error) {
-    return report(error.ClassName(), error.Message());
-  } catch (const std::exception& error) {
-    return report(DemangledName(typeid(error)), error.what());
   } catch (...) {
-    return report("Exception", "");
+    const ErrorInFlight error = CurrentErrorForReport();
+    return report(error.kind, error.message);
   }
 }
 

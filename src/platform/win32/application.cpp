@@ -1,10 +1,7 @@
 #include "platform/win32/application.h"
 
-#include <cxxabi.h>
-
 #include <cstdlib>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "calc/errors.h"
@@ -31,14 +28,6 @@ std::string ModuleName() {
   std::wstring name(path, length);
   const auto slash = name.find_last_of(L"\\/");
   return Narrow(slash == std::wstring::npos ? name : name.substr(slash + 1));
-}
-
-std::string DemangledName(const std::type_info& type) {
-  int status = 0;
-  char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-  std::string result = status == 0 && name ? name : type.name();
-  std::free(name);
-  return result;
 }
 
 bool IsIntlAnnouncement(LPARAM l) {
@@ -190,12 +179,9 @@ int RunApplication(const char* /*program_path*/, const std::string& title,
     Application application(title);
     std::unique_ptr<MainForm> main_form = create_main_form();
     return application.Run(dynamic_cast<win32::Form&>(main_form->Window()));
-  } catch (const Exception& error) {
-    return report(error.ClassName(), error.Message());
-  } catch (const std::exception& error) {
-    return report(DemangledName(typeid(error)), error.what());
   } catch (...) {
-    return report("Exception", "");
+    const ErrorInFlight error = CurrentErrorForReport();
+    return report(error.kind, error.message);
   }
 }
 
