@@ -17,7 +17,7 @@ import tempfile
 import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from wine_session import Failure, WineSession, wait_for  # noqa: E402
+from wine_session import Failure, WineSession, report, wait_for  # noqa: E402
 
 START_MENU_ENTRY = "赔付率工具.lnk"
 INSTALL_DIR = r"C:\PayoutRate"
@@ -96,13 +96,7 @@ def main():
     parser.add_argument("--out", required=True)
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
-    try:
-        run(args)
-    except Failure as failure:
-        print(f"FAIL: {failure}", flush=True)
-        return 1
-    print("PASS", flush=True)
-    return 0
+    return report(run, args)
 
 
 if __name__ == "__main__":

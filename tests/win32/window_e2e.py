@@ -17,7 +17,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from wine_session import Failure, WineSession, wait_for  # noqa: E402
+from wine_session import Failure, WineSession, report, wait_for  # noqa: E402
 
 TITLE = "赔付率工具-ByQuorvel"
 CLIENT = (259, 199)
@@ -257,13 +257,7 @@ def main():
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     Window.session_out = args.out
-    try:
-        run(args)
-    except Failure as failure:
-        print(f"FAIL: {failure}", flush=True)
-        return 1
-    print("PASS", flush=True)
-    return 0
+    return report(run, args)
 
 
 if __name__ == "__main__":

@@ -33,6 +33,17 @@ def wait_for(what, probe, timeout=30.0, interval=0.1):
         time.sleep(interval)
 
 
+def report(run, args):
+    """Runs one test, prints PASS or FAIL with the failed check, and gives ctest's exit code."""
+    try:
+        run(args)
+    except Failure as failure:
+        print(f"FAIL: {failure}", flush=True)
+        return 1
+    print("PASS", flush=True)
+    return 0
+
+
 class WineSession:
     def __init__(self, log_dir, screen="1024x768x24"):
         self.log_dir = log_dir

@@ -41,15 +41,8 @@ LRESULT CALLBACK ApplicationProc(HWND window, UINT message, WPARAM w, LPARAM l) 
       // The user changed the number format: later commands use the new separator.
       if (IsIntlAnnouncement(l)) SetNumberFormat(ReadLocaleNumberFormat());
       return 0;
-    case WM_QUERYENDSESSION:
-      return TRUE;
-    case WM_ENDSESSION:
-      if (w) PostQuitMessage(0);
-      return 0;
-    case WM_CLOSE:
-      PostQuitMessage(0);
-      return 0;
     default:
+      if (LRESULT result; AnswerEndingMessage(message, w, result)) return result;
       return DefWindowProcW(window, message, w, l);
   }
 }
@@ -141,6 +134,24 @@ BOOL CALLBACK DisableOne(HWND window, LPARAM l) {
 }  // namespace
 
 HWND ApplicationWindow() noexcept { return g_application_window; }
+
+bool AnswerEndingMessage(UINT message, WPARAM w, LRESULT& result) noexcept {
+  switch (message) {
+    case WM_CLOSE:
+      PostQuitMessage(0);
+      result = 0;
+      return true;
+    case WM_QUERYENDSESSION:
+      result = TRUE;
+      return true;
+    case WM_ENDSESSION:
+      if (w) PostQuitMessage(0);
+      result = 0;
+      return true;
+    default:
+      return false;
+  }
+}
 
 }  // namespace win32
 

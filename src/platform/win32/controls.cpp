@@ -355,16 +355,8 @@ LRESULT Form::OnMessage(UINT message, WPARAM w, LPARAM l) {
         if (!focused || &focused->Owner() != this) FocusOnActivation();
       }
       break;
-    case WM_CLOSE:
-      // No question, nothing saved: the loop ends, then the window goes.
-      PostQuitMessage(0);
-      return 0;
-    case WM_QUERYENDSESSION:
-      return TRUE;
-    case WM_ENDSESSION:
-      if (w) PostQuitMessage(0);
-      return 0;
     default:
+      if (LRESULT result; AnswerEndingMessage(message, w, result)) return result;
       break;
   }
   return DefWindowProcW(handle_, message, w, l);
