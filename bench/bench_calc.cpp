@@ -3,20 +3,36 @@
 // same arithmetic in double with strtod and snprintf.
 #include <benchmark/benchmark.h>
 
+#include <cfloat>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "calc/float_env.h"
 #include "calc/number_text.h"
 #include "calc/payout.h"
+#include "calc/soft_float.h"
 #include "rules/commands.h"
+#if PAYOUT_BENCH_BOTH
+#include "calc/x87_float.h"
+#include "match_probe.h"
+#endif
 
 namespace {
 
 using payout::Working;
+
+static_assert(LDBL_MANT_DIG == 64, "the C library's baselines here take the x87 long double");
+
+// A Working value as the x87 long double the C library's functions take: the same bytes.
+long double AsLongDouble(const Working& x) {
+  long double out = 0;
+  std::memcpy(&out, &x, 10);
+  return out;
+}
 
 // A fixed LCG, so every run measures the same inputs.
 struct Lcg {
@@ -71,14 +87,14 @@ void Texts(benchmark::State& state, const std::vector<std::string>& texts, Conve
   payout::InitFloatEnvironment();
   std::size_t i = 0;
   for (auto _ : state) {
-    Working value = convert(texts[i]);
+    auto value = convert(texts[i]);
     benchmark::DoNotOptimize(value);
     if (++i == texts.size()) i = 0;  // no division: it would cost more than a conversion
   }
 }
 
 Working Ours(const std::string& text) { return payout::TextToNumber(text); }
-Working Strtold(const std::string& text) { return std::strtold(text.c_str(), nullptr); }
+long double Strtold(const std::string& text) { return std::strtold(text.c_str(), nullptr); }
 
 void BM_TextToNumber_Odds(benchmark::State& s) { Texts(s, OddsTexts(), Ours); }
 void BM_Strtold_Odds(benchmark::State& s) { Texts(s, OddsTexts(), Strtold); }
@@ -98,7 +114,7 @@ const std::vector<Working>& Values() {
     for (int i = 0; i < 256; ++i) {
       const auto odds = [&] { return static_cast<float>(101 + lcg.Next() % 1400) / 100.0f; };
       const float rate = payout::PayoutRate(odds(), odds(), odds());
-      out.push_back(i % 2 == 0 ? Working{rate} : payout::ConvertOdds(odds(), 0.895f, rate));
+      out.push_back(i % 2 == 0 ? payout::Widen(rate) : payout::ConvertOdds(odds(), 0.895f, rate));
     }
     return out;
   }();
@@ -125,7 +141,7 @@ void BM_FormatFixed_4(benchmark::State& s) {
 void BM_Snprintf_4(benchmark::State& s) {
   Formats(s, [](Working v) {
     char text[64];
-    benchmark::DoNotOptimize(std::snprintf(text, sizeof text, "%.4Lf", v));
+    benchmark::DoNotOptimize(std::snprintf(text, sizeof text, "%.4Lf", AsLongDouble(v)));
     benchmark::DoNotOptimize(text);
   });
 }
@@ -138,7 +154,7 @@ void BM_FormatFixed_3(benchmark::State& s) {
 void BM_Snprintf_3(benchmark::State& s) {
   Formats(s, [](Working v) {
     char text[64];
-    benchmark::DoNotOptimize(std::snprintf(text, sizeof text, "%.3Lf", v));
+    benchmark::DoNotOptimize(std::snprintf(text, sizeof text, "%.3Lf", AsLongDouble(v)));
     benchmark::DoNotOptimize(text);
   });
 }
@@ -188,6 +204,80 @@ void BM_Match_Double(benchmark::State& state) {
 }
 BENCHMARK(BM_Match);
 BENCHMARK(BM_Match_Double);
+
+#if PAYOUT_BENCH_BOTH
+// The same matches with the software model and with the unit, whichever this build uses.
+template <class Run>
+void Matches(benchmark::State& state, Run run) {
+  payout::InitFloatEnvironment();
+  const std::vector<std::string>& texts = OddsTexts();
+  for (auto _ : state) benchmark::DoNotOptimize(run(texts, 1));
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(texts.size() / 3));
+}
+void BM_MatchBuild(benchmark::State& s) { Matches(s, payout::bench::RunMatches); }
+void BM_MatchOther(benchmark::State& s) { Matches(s, payout_other::bench::RunMatches); }
+BENCHMARK(BM_MatchBuild);
+BENCHMARK(BM_MatchOther);
+
+// Each operation of the model and of the unit in a dependent chain, the way a formula's steps
+// follow each other: a result is the next operation's operand.
+template <class Step>
+void Chain(benchmark::State& state, Step step) {
+  payout::InitFloatEnvironment();
+  payout::Working x = payout::soft::FromInteger(3);
+  payout::FpFlags flags = 0;
+  std::uint64_t i = 0;
+  for (auto _ : state) {
+    x = step(x, (i++ & 1) != 0, flags);
+    benchmark::DoNotOptimize(x);
+  }
+  benchmark::DoNotOptimize(flags);
+}
+
+// Operands that keep the chains in range: x + 0.75 - 0.75 ..., x * 1.25 * 0.8 ..., 3 / x, and
+// x rounded plus 0.75, which climbs by one a step.
+const payout::Working kQuarter3 = payout::Extended::FromParts(0xC000000000000000ULL, 0x3FFE);
+const payout::Working kMinusQuarter3 = kQuarter3.Negated();
+const payout::Working kFiveQuarters = payout::Extended::FromParts(0xA000000000000000ULL, 0x3FFF);
+const payout::Working kFourFifths = payout::Extended::FromParts(0xCCCCCCCCCCCCCCCDULL, 0x3FFE);
+const payout::Working kThree = payout::soft::FromInteger(3);
+
+#define PAYOUT_OP_BENCHMARKS(ns)                                              \
+  void BM_Op_add_##ns(benchmark::State& s) {                                  \
+    Chain(s, [](payout::Working x, bool odd, payout::FpFlags& f) {            \
+      return payout::ns::Add(x, odd ? kMinusQuarter3 : kQuarter3, f);         \
+    });                                                                       \
+  }                                                                           \
+  void BM_Op_multiply_##ns(benchmark::State& s) {                             \
+    Chain(s, [](payout::Working x, bool odd, payout::FpFlags& f) {            \
+      return payout::ns::Multiply(x, odd ? kFourFifths : kFiveQuarters, f);   \
+    });                                                                       \
+  }                                                                           \
+  void BM_Op_divide_##ns(benchmark::State& s) {                               \
+    Chain(s, [](payout::Working x, bool, payout::FpFlags& f) {                \
+      return payout::ns::Divide(kThree, x, f);                                \
+    });                                                                       \
+  }                                                                           \
+  void BM_Op_narrow_widen_##ns(benchmark::State& s) {                         \
+    Chain(s, [](payout::Working x, bool, payout::FpFlags& f) {                \
+      return payout::ns::FromSingle(payout::ns::ToSingle(x, f), f);           \
+    });                                                                       \
+  }                                                                           \
+  void BM_Op_round_add_##ns(benchmark::State& s) {                            \
+    Chain(s, [](payout::Working x, bool, payout::FpFlags& f) {                \
+      return payout::ns::Add(payout::ns::RoundToInteger(x, f), kQuarter3, f); \
+    });                                                                       \
+  }                                                                           \
+  BENCHMARK(BM_Op_add_##ns);                                                  \
+  BENCHMARK(BM_Op_multiply_##ns);                                             \
+  BENCHMARK(BM_Op_divide_##ns);                                               \
+  BENCHMARK(BM_Op_narrow_widen_##ns);                                         \
+  BENCHMARK(BM_Op_round_add_##ns)
+
+PAYOUT_OP_BENCHMARKS(soft);
+PAYOUT_OP_BENCHMARKS(x87);
+#endif
 
 }  // namespace
 

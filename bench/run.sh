@@ -6,17 +6,24 @@
 # the window's start-up time and for memory ours / baseline (below 1: we use less).
 # Builds nothing: configure the build with -DPAYOUT_BENCH=ON and build it first.
 #
-#   bench/run.sh [--brief] BUILD_DIR
+#   bench/run.sh [--brief] [--other OTHER_BUILD_DIR] BUILD_DIR
 # --brief runs each figure once on small inputs, to show that everything still works.
+# --other names a build of payoutcalc with the other 80-bit arithmetic (-DPAYOUT_EXTENDED), for
+# the batch figures of the software model against the x87 unit.
 set -euo pipefail
 
 brief=0
-if [[ ${1:-} == --brief ]]; then
-  brief=1
+other=""
+while [[ $# -gt 1 ]]; do
+  case $1 in
+    --brief) brief=1 ;;
+    --other) other=$(realpath "$2"); shift ;;
+    *) break ;;
+  esac
   shift
-fi
+done
 if [[ $# -ne 1 ]]; then
-  echo "usage: $0 [--brief] BUILD_DIR" >&2
+  echo "usage: $0 [--brief] [--other OTHER_BUILD_DIR] BUILD_DIR" >&2
   exit 2
 fi
 build=$(realpath "$1")
@@ -68,6 +75,18 @@ ratio FormatFixed-0.0000-vs-snprintf-%.4Lf "$(ns BM_FormatFixed_4)" "$(ns BM_Snp
 ratio FormatFixed-0.000-vs-snprintf-%.3Lf "$(ns BM_FormatFixed_3)" "$(ns BM_Snprintf_3)" ns
 ratio match-vs-double-strtod-snprintf "$(ns BM_Match)" "$(ns BM_Match_Double)" ns
 
+# The software model against the x87 unit, where this build has both: the whole match (one
+# pass over the box sets) and each operation in a dependent chain. Above 1: the model is faster.
+arithmetic=$("$cli" --version | sed -n 's/^80-bit extended: //p')
+if [[ -n $(ns BM_MatchOther) ]]; then
+  if [[ $arithmetic == software ]]; then soft=BM_MatchBuild unit=BM_MatchOther
+  else soft=BM_MatchOther unit=BM_MatchBuild; fi
+  ratio match-soft-vs-x87 "$(ns $soft)" "$(ns $unit)" ns
+  for op in add multiply divide narrow_widen round_add; do
+    ratio "op-$op-soft-vs-x87" "$(ns BM_Op_${op}_soft)" "$(ns BM_Op_${op}_x87)" ns
+  done
+fi
+
 # --- Batch: the same records through payoutcalc, mawk, gawk and cat ------------------------------
 if ((brief)); then
   small=10000 large=100000 rounds=1
@@ -103,6 +122,15 @@ best() {
 # payoutcalc's status is 1 if any record carries an error; these records carry none.
 read -r ours_cpu ours_wall < <(best "$cli" batch --jobs 1)
 read -r mawk_cpu _ < <(best mawk -f "$here/batch.awk")
+if [[ -n $other ]]; then
+  # One worker each: the software model against the unit, and the other one against mawk.
+  other_name=$("$other/src/cli/payoutcalc" --version | sed -n 's/^80-bit extended: //p')
+  read -r other_cpu _ < <(best "$other/src/cli/payoutcalc" batch --jobs 1)
+  if [[ $arithmetic == software ]]; then soft_cpu=$ours_cpu unit_cpu=$other_cpu
+  else soft_cpu=$other_cpu unit_cpu=$ours_cpu; fi
+  ratio "batch-$(label "$small")-soft-vs-x87" "$soft_cpu" "$unit_cpu" "s CPU"
+  ratio "batch-$(label "$small")-$other_name-vs-mawk" "$other_cpu" "$mawk_cpu" "s CPU"
+fi
 read -r gawk_cpu _ < <(best gawk -f "$here/batch.awk")
 read -r _ cat_wall < <(best cat)
 n=$(label "$small")

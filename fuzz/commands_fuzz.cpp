@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // After anything, the next command computes normally.
-  payout::x87::ClearFlags();
+  payout::ClearFloatFlags();
   boxes.Reset();
   boxes.Write(Box::kEdit1, "2.10");
   boxes.Write(Box::kEdit2, "3.20");

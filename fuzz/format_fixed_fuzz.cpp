@@ -11,6 +11,9 @@
 #include "calc/extended.h"
 #include "calc/number_text.h"
 #include "fuzz_support.h"
+#if PAYOUT_FUZZ_MODELS
+#include "models_probe.h"
+#endif
 
 namespace {
 
@@ -64,13 +67,15 @@ void CheckOne(payout::Working value, payout::FixedPattern pattern, char separato
   std::string stepwise;
   payout::AppendFixedStepwise(stepwise, value, pattern, format);
   Check(text == stepwise, "the text is the rule's step by step", input);
-  Check(payout::x87::ControlWord() == payout::kWorkingControlWord, "FormatFixed changes no setting",
-        input);
+#if PAYOUT_EXTENDED_X87
+  Check(payout::x87::ControlWord() == payout::x87::kWorkingControlWord,
+        "FormatFixed changes no setting", input);
+#endif
   const bool special = text == "INF" || text == "-INF" || text == "NAN";
   const bool fixed = IsFixedForm(text, pattern.Decimals(), separator);
   Check(special || fixed || IsGeneralForm(text, separator), "the text has a known form", text);
   if (!fixed) return;
-  payout::Working back = 0;
+  payout::Working back;
   Check(payout::TryTextToNumber(text, format, back), "a fixed-form text reads back", text);
   Check(payout::FormatFixed(back, pattern, format) == text, "the read-back value formats alike",
         text);
@@ -81,17 +86,18 @@ void CheckOne(payout::Working value, payout::FixedPattern pattern, char separato
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 10) return 0;
   payout::InitFloatEnvironment();
-  payout::Working value;
-  static_assert(sizeof value >= 10);
-  std::memset(&value, 0, sizeof value);
-  std::memcpy(&value, data, 10);
+  std::uint64_t significand;
+  std::uint16_t sign_exponent;
+  std::memcpy(&significand, data, 8);
+  std::memcpy(&sign_exponent, data + 8, 2);
+  const payout::Working value = payout::Extended::FromParts(significand, sign_exponent);
   const std::string_view input(reinterpret_cast<const char*>(data), 10);
   const char separator = size > 10 && (data[10] & 1) ? ',' : '.';
   // The form in integers is the unit's form, digit for digit.
-  const payout::Extended bits(value);
+  const payout::Extended& bits = value;
   if (bits.HasIntegerBit() && bits.BiasedExponent() != 0 &&
       bits.BiasedExponent() != payout::Extended::kMaxBiasedExponent) {
-    const payout::Working magnitude = bits.Negative() ? -value : value;
+    const payout::Working magnitude = value.Magnitude();
     const payout::DecimalForm fast = payout::ToDecimalForm(magnitude);
     const payout::DecimalForm unit = payout::ToDecimalFormOnUnit(magnitude);
     Check(fast.digits == unit.digits && fast.exponent == unit.exponent,
@@ -99,5 +105,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   CheckOne(value, payout::kRatePattern, separator, input);
   CheckOne(value, payout::kOddsPattern, separator, input);
+#if PAYOUT_FUZZ_MODELS
+  Check(payout::probe::TraceFormat(significand, sign_exponent, separator) ==
+            payout_other::probe::TraceFormat(significand, sign_exponent, separator),
+        "the software model and the unit write the value alike", input);
+#endif
   return 0;
 }

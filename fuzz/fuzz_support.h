@@ -34,7 +34,11 @@ inline void Check(bool holds, const char* rule, std::string_view input) {
 
 // The control word a command leaves, and no flag behind: what the next command needs.
 inline bool UnitIsClean() {
-  return x87::ControlWord() == kWorkingControlWord && (x87::StatusWord() & kAllFlags) == 0;
+#if PAYOUT_EXTENDED_X87
+  return x87::ControlWord() == x87::kWorkingControlWord && (x87::StatusWord() & kAllFlags) == 0;
+#else
+  return true;  // the software model keeps no state
+#endif
 }
 
 }  // namespace payout::fuzz

@@ -9,6 +9,9 @@
 #include "calc/errors.h"
 #include "calc/number_text.h"
 #include "fuzz_support.h"
+#if PAYOUT_FUZZ_MODELS
+#include "models_probe.h"
+#endif
 
 namespace {
 
@@ -16,7 +19,11 @@ using payout::fuzz::Check;
 
 // Control words a caller may run under: the working one, the Linux default, and one with
 // another precision and rounding, which TextToNumber must not use and must put back.
-constexpr std::uint16_t kCallerWords[] = {payout::kWorkingControlWord, 0x037F, 0x0E7F};
+#if PAYOUT_EXTENDED_X87
+constexpr std::uint16_t kCallerWords[] = {payout::x87::kWorkingControlWord, 0x037F, 0x0E7F};
+#else
+constexpr std::uint16_t kCallerWords[] = {0, 0, 0};  // the software model keeps no state
+#endif
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -51,10 +58,15 @@ bool IsPlainDecimal(std::string_view text, char separator, std::string& c_text) 
 
 void CheckOne(std::string_view text, char separator, std::uint16_t caller_word) {
   const payout::NumberFormat format{separator};
+#if PAYOUT_EXTENDED_X87
   payout::x87::LoadControlWord(caller_word);
-  volatile payout::Working third = 1.0L;
-  third = third / 3.0L;  // a caller's pending inexact flag, which must go too
-  payout::Working value = 0;
+  payout::FpFlags ignored = 0;
+  payout::x87::Divide(payout::Extended::One(), payout::soft::FromInteger(3), ignored);
+  payout::x87::LoadControlWord(caller_word);  // a caller's pending inexact flag, which must go too
+#else
+  static_cast<void>(caller_word);
+#endif
+  payout::Working value;
   bool accepted = false;
   try {
     value = payout::TextToNumber(text, format);
@@ -65,15 +77,17 @@ void CheckOne(std::string_view text, char separator, std::uint16_t caller_word) 
   } catch (...) {
     Check(false, "EConvertError is the only error", text);
   }
+#if PAYOUT_EXTENDED_X87
   Check(payout::x87::ControlWord() == caller_word, "the caller's control word is put back", text);
   // A value read in integers leaves the caller's silent flags alone; no path leaves a fault
-  // flag, which is all the formulas' fault check looks at, and a refusal leaves none at all.
+  // flag, and a refusal leaves none at all.
   const std::uint16_t flags = payout::x87::StatusWord() & payout::kAllFlags;
   Check((flags & payout::kErrorFlags) == 0, "no fault flag is left", text);
   Check(accepted || flags == 0, "a refusal leaves no flag", text);
-  payout::x87::LoadControlWord(payout::kWorkingControlWord);
+  payout::x87::LoadControlWord(payout::x87::kWorkingControlWord);
+#endif
 
-  payout::Working again = 0;
+  payout::Working again;
   Check(payout::TryTextToNumber(text, format, again) == accepted,
         "TryTextToNumber agrees with TextToNumber", text);
 
@@ -83,6 +97,11 @@ void CheckOne(std::string_view text, char separator, std::uint16_t caller_word) 
     const long double expected = std::strtold(c_text.c_str(), nullptr);
     Check(std::memcmp(&value, &expected, 10) == 0, "a plain decimal is correctly rounded", text);
   }
+#if PAYOUT_FUZZ_MODELS
+  Check(
+      payout::probe::TraceText(text, separator) == payout_other::probe::TraceText(text, separator),
+      "the software model and the unit read the text alike", text);
+#endif
 }
 
 }  // namespace

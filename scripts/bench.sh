@@ -7,4 +7,8 @@ install_packages "$ROOT"/scripts/apt/*.txt
 cmake -S "$ROOT" -B "$ROOT/build-bench" -DCMAKE_BUILD_TYPE=Release -DPAYOUT_TESTS=OFF \
   -DPAYOUT_BENCH=ON
 cmake --build "$ROOT/build-bench" -j "$JOBS"
-bash "$ROOT/bench/run.sh" "$ROOT/build-bench"
+# payoutcalc once more with the x87 unit, for the batch figures of the model against it.
+cmake -S "$ROOT" -B "$ROOT/build-bench-x87" -DCMAKE_BUILD_TYPE=Release -DPAYOUT_TESTS=OFF \
+  -DPAYOUT_GUI=OFF -DPAYOUT_EXTENDED=x87
+cmake --build "$ROOT/build-bench-x87" -j "$JOBS" --target payoutcalc
+bash "$ROOT/bench/run.sh" --other "$ROOT/build-bench-x87" "$ROOT/build-bench"

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/calc/pow10_tables.inc: the x87 extended values nearest to the
+"""Writes src/calc/pow10_tables.inc: the 80-bit extended values nearest to the
 powers of ten used for scaling (ties to even), as exact hexadecimal literals, and the truncated
 128-bit reciprocals of 10^1..10^19 that the number texts divide by without a division.
 
@@ -31,13 +31,15 @@ def nearest_extended(value: Fraction):
 
 
 def literal(power: int) -> str:
+    """The value as Extended::FromParts(significand, biased exponent)."""
     sig, exp = nearest_extended(Fraction(10) ** power)
-    return f"0x{sig:016X}p{exp:+d}L"
+    biased = exp + 63 + 16383
+    return f"Extended::FromParts(0x{sig:016X}, 0x{biased:04X})"
 
 
 def table(name: str, powers) -> str:
     rows = "\n".join(f"    {literal(p)},  // 1e{p}" for p in powers)
-    return f"inline constexpr long double {name}[] = {{\n{rows}\n}};\n"
+    return f"inline constexpr Extended {name}[] = {{\n{rows}\n}};\n"
 
 
 def reciprocal(power: int) -> str:

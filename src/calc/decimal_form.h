@@ -20,16 +20,16 @@ struct DecimalForm {
 inline constexpr int kFormDigits = 18;
 inline constexpr std::uint64_t kFormLimit = 1'000'000'000'000'000'000ULL;  // 10^18
 
-// For a positive, finite, normal `magnitude`: E = floor(e * 19728 / 65536) + 1 with e its binary
-// exponent; magnitude * 10^(18 - E) by the scaling rule, rounded to an integer (ties to even);
-// an integer of 10^18 or more is divided by ten, rounded again and E raised by one.
+// For the magnitude of a finite, normal value (its sign is ignored): E = floor(e * 19728 / 65536)
+// + 1 with e its binary exponent; magnitude * 10^(18 - E) by the scaling rule, rounded to an
+// integer (ties to even); an integer of 10^18 or more is divided by ten, rounded again and E
+// raised by one.
 //   0.123450003564357757568359375 -> {123450003564357758, 0}.
-// Within 10^-2..10^18 by integer arithmetic on the significand, elsewhere on the unit; the same
-// form either way, which ToDecimalFormOnUnit, the unit's steps throughout, lets tests check.
-DecimalForm ToDecimalForm(Working magnitude) noexcept;
+// Within 10^-2..10^18 by the model's steps in integer registers, elsewhere by the build's
+// arithmetic; the same form either way, which ToDecimalFormOnUnit, the build's steps
+// throughout, lets tests check. ToDecimalFormOnUnit takes a positive magnitude.
+DecimalForm ToDecimalForm(Working value) noexcept;
 DecimalForm ToDecimalFormOnUnit(Working magnitude) noexcept;
-// The form of the magnitude of a finite, normal value given by its bits; the sign is ignored.
-DecimalForm ToDecimalForm(const Extended& value) noexcept;
 
 // AppendFixed the way the rule is written: the form from the unit's steps, rounded to the
 // staying digits, trailing zeros dropped, then laid out. The same text as AppendFixed, which

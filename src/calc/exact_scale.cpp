@@ -2,60 +2,23 @@
 
 #include "calc/extended.h"
 #include "calc/pow10.h"
+#include "calc/soft_float.h"
 
 namespace payout {
 namespace {
 
-// GCC and Clang on x86-64 have it; __extension__ keeps -Wpedantic quiet.
-__extension__ typedef unsigned __int128 Uint128;
+using soft::Uint128;
 
-// The integer q (not zero) rounded to 64 significant bits, to nearest, ties to even.
-void RoundInteger(Uint128 q, bool negative, Working& out) noexcept {
-  const auto high = static_cast<std::uint64_t>(q >> 64);
-  if (high == 0) {
-    const auto low = static_cast<std::uint64_t>(q);
-    const int shift = __builtin_clzll(low);
-    Extended::Compose(low << shift, -shift, negative, out);
-    return;
-  }
-  const int shift = 64 - __builtin_clzll(high);  // bits below the 64 that stay
-  auto kept = static_cast<std::uint64_t>(q >> shift);
-  const Uint128 rest = q & ((static_cast<Uint128>(1) << shift) - 1);
-  const Uint128 half = static_cast<Uint128>(1) << (shift - 1);
-  int e = shift;
-  if (rest > half || (rest == half && (kept & 1) != 0)) {
-    if (++kept == 0) {
-      kept = Extended::kIntegerBit;
-      ++e;
-    }
-  }
-  Extended::Compose(kept, e, negative, out);
-}
+Extended WithSign(Extended x, bool negative) noexcept { return negative ? x.Negated() : x; }
 
 }  // namespace
 
-// exact / 10^k for 1 <= k <= 19, rounded once: exact * 2^s / 10^k with s chosen so that the
-// quotient has 64 bits, and the remainder of that one division says which way to round.
+// exact / 10^k for 1 <= k <= 19, rounded once: the model's division, as 10^k is exact.
 void DivideExactly(std::uint64_t exact, int k, bool negative, Working& out) noexcept {
-  const std::uint64_t divisor = kPow10Integer[k];
-  int s = 64 + (64 - __builtin_clzll(divisor)) - (64 - __builtin_clzll(exact));
-  Uint128 numerator = static_cast<Uint128>(exact) << s;
-  if (static_cast<std::uint64_t>(numerator >> 64) >= divisor) {  // the quotient had 65 bits
-    numerator >>= 1;
-    --s;
-  }
-  std::uint64_t kept, remainder;
-  asm("divq %4"
-      : "=a"(kept), "=d"(remainder)
-      : "a"(static_cast<std::uint64_t>(numerator)),
-        "d"(static_cast<std::uint64_t>(numerator >> 64)), "rm"(divisor));
-  if (remainder > divisor - remainder || (remainder == divisor - remainder && (kept & 1) != 0)) {
-    if (++kept == 0) {
-      kept = Extended::kIntegerBit;
-      --s;
-    }
-  }
-  Extended::Compose(kept, -s, negative, out);
+  FpFlags ignored = 0;
+  out =
+      WithSign(soft::Divide(soft::FromInteger(exact), soft::FromInteger(kPow10Integer[k]), ignored),
+               negative);
 }
 
 // exact / 10^k for 1 <= k <= 19 by one multiplication with the truncated reciprocal: the top
@@ -74,29 +37,27 @@ void DivideByReciprocal(std::uint64_t exact, int k, bool negative, Working& out)
     top <<= 1;
     --lsb;
   }
-  auto kept = static_cast<std::uint64_t>(top >> 64);
   const auto fraction = static_cast<std::uint64_t>(top);
   constexpr std::uint64_t kHalf = 1ULL << 63;
   if (fraction - (kHalf - 8) < 8) {  // within 4 units of 2^-64 below one half
     DivideExactly(exact, k, negative, out);
     return;
   }
-  if (fraction >= kHalf) {
-    if (++kept == 0) {
-      kept = Extended::kIntegerBit;
-      ++lsb;
-    }
-  }
-  Extended::Compose(kept, lsb, negative, out);
+  FpFlags ignored = 0;
+  out = RoundPack(negative, lsb + Extended::kSignificandBits - 1 + Extended::kExponentBias,
+                  static_cast<std::uint64_t>(top >> 64), fraction, ignored);
 }
 
 // exact * 10^n for |n| <= 19, rounded once to nearest, ties to even, in integer registers: the
-// same value the unit's one multiplication or division gives, without loading a control word.
+// same value the unit's one multiplication or division gives, without touching the unit.
 void ScaleInIntegers(std::uint64_t exact, int n, bool negative, Working& out) noexcept {
   if (exact == 0) {
-    out = negative ? -0.0L : 0.0L;
+    out = Extended::Zero(negative);
   } else if (n >= 0) {
-    RoundInteger(static_cast<Uint128>(exact) * kPow10Integer[n], negative, out);
+    FpFlags ignored = 0;
+    out = WithSign(
+        soft::Multiply(soft::FromInteger(exact), soft::FromInteger(kPow10Integer[n]), ignored),
+        negative);
   } else {
     DivideByReciprocal(exact, -n, negative, out);
   }

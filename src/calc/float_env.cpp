@@ -5,13 +5,12 @@
 namespace payout {
 
 void InitFloatEnvironment() noexcept {
-  asm volatile("fninit");
-  x87::LoadControlWord(kWorkingControlWord);
+#if PAYOUT_EXTENDED_X87
+  x87::Initialise();
+#endif
 }
 
-void RaiseOnErrorFlags(std::uint16_t flags) {
-  if ((flags & kErrorFlags) == 0) return;
-  // Leave the unit as at start-up, so the next command starts clean.
+void RaiseErrorFlags(FpFlags flags) {
   InitFloatEnvironment();
   if (flags & kFlagInvalid) throw EInvalidOp();
   if (flags & kFlagZeroDivide) throw EZeroDivide();

@@ -1,85 +1,56 @@
-// The x87 floating-point environment the arithmetic runs under, and the status flags the
-// faulting steps are detected from.
+// The floating-point environment the arithmetic runs under, and the raising of the errors that
+// a faulting step's flags name.
 //
-// The hardware stays masked: an unmasked x87 trap would fire inside any library that touches
-// the unit and arrive as SIGFPE, not as an exception. Each checked step clears the flags, runs
-// one rounded operation and reads the flags right after it instead.
+// Every operation reports its own flags (precision.h), so the faults are found from them at the
+// step that faults. The x87 build keeps the unit masked, with 64-bit precision and round to
+// nearest; the software model has no state at all.
 #pragma once
 
-#include <cstdint>
-
+#include "calc/fp_flags.h"
 #include "calc/precision.h"
-
-#if !(defined(__x86_64__) || defined(__i386__)) || !(defined(__GNUC__) || defined(__clang__))
-#error "the arithmetic needs the x87 unit and GCC-style inline assembly"
-#endif
 
 namespace payout {
 
-// Status and mask bits of the x87 unit.
-inline constexpr std::uint16_t kFlagInvalid = 0x0001;
-inline constexpr std::uint16_t kFlagDenormal = 0x0002;
-inline constexpr std::uint16_t kFlagZeroDivide = 0x0004;
-inline constexpr std::uint16_t kFlagOverflow = 0x0008;
-inline constexpr std::uint16_t kFlagUnderflow = 0x0010;
-inline constexpr std::uint16_t kFlagInexact = 0x0020;
-inline constexpr std::uint16_t kAllFlags = 0x003F;
-// The faults that are errors; denormal, underflow and inexact pass silently.
-inline constexpr std::uint16_t kErrorFlags = kFlagInvalid | kFlagZeroDivide | kFlagOverflow;
-
-// The designed control word is 0x1332: 64-bit precision, round to nearest, invalid, zero-divide
-// and overflow unmasked. We load it with those three masked too (0x133F) and raise their errors
-// from the flags, so precision and rounding are exactly the designed ones. Bit 6 is reserved
-// and always reads back as one.
-inline constexpr std::uint16_t kDesignedControlWord = 0x1332;
-inline constexpr std::uint16_t kControlReservedBit = 0x0040;
-inline constexpr std::uint16_t kWorkingControlWord =
-    kDesignedControlWord | kErrorFlags | kControlReservedBit;
-
-// Initialises the unit (all flags cleared) and loads the working control word. Called at
-// start-up and after every floating-point error.
+// Readies the unit of this thread (the x87 build: all flags cleared, the working control word
+// loaded); nothing for the software model. Called at start-up, on every worker thread and after
+// every floating-point error.
 void InitFloatEnvironment() noexcept;
 
-namespace x87 {
+[[noreturn]] void RaiseErrorFlags(FpFlags flags);
 
-inline std::uint16_t ControlWord() noexcept {
-  std::uint16_t cw;
-  asm volatile("fnstcw %0" : "=m"(cw));
-  return cw;
+// Raises the error kind of the first error flag in `flags`, if any: invalid operation, then
+// division by zero, then overflow. The unit is reset first, so the next command starts clean.
+inline void RaiseOnErrorFlags(FpFlags flags) {
+  if ((flags & kErrorFlags) != 0) [[unlikely]] {
+    RaiseErrorFlags(flags);
+  }
 }
 
-inline void LoadControlWord(std::uint16_t cw) noexcept { asm volatile("fldcw %0" : : "m"(cw)); }
-
-inline std::uint16_t StatusWord() noexcept {
-  std::uint16_t sw;
-  asm volatile("fnstsw %0" : "=am"(sw));
-  return sw;
+// Clears the unit's flags (the x87 build): a refused text leaves none pending.
+inline void ClearFloatFlags() noexcept {
+#if PAYOUT_EXTENDED_X87
+  x87::ClearFlags();
+#endif
 }
 
-inline void ClearFlags() noexcept { asm volatile("fnclex"); }
+// Runs a number text's conversion under the working settings and puts the caller's back, with
+// no flag pending, when it ends (the x87 build; nothing to do for the software model).
+class ScopedWorkingEnvironment {
+ public:
+#if PAYOUT_EXTENDED_X87
+  ScopedWorkingEnvironment() noexcept : caller_(x87::ControlWord()) {}
+  ~ScopedWorkingEnvironment() {
+    if (caller_ != x87::kWorkingControlWord) x87::LoadControlWord(caller_);
+    x87::ClearFlags();
+  }
 
-// Clears the flags in a way that the following operations on `value` cannot be moved above.
-inline void ClearFlagsBefore(Working& value) noexcept { asm volatile("fnclex" : "+m"(value)); }
-inline void ClearFlagsBefore(Working& a, Working& b) noexcept {
-  asm volatile("fnclex" : "+m"(a), "+m"(b));
-}
-
-// Reads the flags once `result` has been computed.
-inline std::uint16_t FlagsAfter(const Working& result) noexcept {
-  std::uint16_t sw;
-  asm volatile("fnstsw %0" : "=am"(sw) : "m"(result));
-  return sw & kAllFlags;
-}
-
-// Rounds to an integer in the current rounding mode (to nearest, ties to even).
-inline Working RoundToInteger(Working x) noexcept {
-  asm("frndint" : "+t"(x));
-  return x;
-}
-
-}  // namespace x87
-
-// Resets the unit and raises the error kind of the first error flag in `flags`, if any.
-void RaiseOnErrorFlags(std::uint16_t flags);
+ private:
+  std::uint16_t caller_;
+#else
+  ScopedWorkingEnvironment() noexcept = default;
+#endif
+  ScopedWorkingEnvironment(const ScopedWorkingEnvironment&) = delete;
+  ScopedWorkingEnvironment& operator=(const ScopedWorkingEnvironment&) = delete;
+};
 
 }  // namespace payout

@@ -219,7 +219,7 @@ bool AppendSpecial(std::string& out, const Extended& bits, int decimals, char se
 void AppendFixed(std::string& out, Working value, FixedPattern pattern, NumberFormat format) {
   const int decimals = pattern.Decimals();
   const char separator = format.decimal_separator;
-  const Extended bits(value);
+  const Extended& bits = value;
   if (AppendSpecial(out, bits, decimals, separator)) return;
   const DecimalForm form = ToDecimalForm(bits);
   if (!AppendRounded(out, bits.Negative(), form, decimals, separator)) {
@@ -231,10 +231,10 @@ void AppendFixedStepwise(std::string& out, Working value, FixedPattern pattern,
                          NumberFormat format) {
   const int decimals = pattern.Decimals();
   const char separator = format.decimal_separator;
-  const Extended bits(value);
+  const Extended& bits = value;
   if (AppendSpecial(out, bits, decimals, separator)) return;
   const bool negative = bits.Negative();
-  const DecimalForm form = ToDecimalFormOnUnit(negative ? -value : value);
+  const DecimalForm form = ToDecimalFormOnUnit(value.Magnitude());
   AppendFromForm(out, negative, form, decimals, separator);
 }
 

@@ -12,8 +12,9 @@ namespace payout {
 
 // Reads a text of the accepted form (see ScanNumberText) as a working-precision value: every
 // mantissa digit is one rounded "times ten, plus digit" step (exact up to 19 significant
-// digits), then the value is scaled by 10^(exponent - decimals). Runs with all faults masked,
-// and leaves the caller's control word and no flag behind, on success and failure alike.
+// digits), then the value is scaled by 10^(exponent - decimals). A fault is found from the
+// steps' own flags; in the x87 build the caller's control word is put back and no flag is left
+// pending, on success and failure alike.
 // Raises EConvertError "'<text>' is not a valid floating point value", quoting the text exactly
 // as passed, for a text of another form or a number beyond the working range.
 //   TextToNumber("0.895") -> 895/1000 rounded once; TextToNumber("-.") -> -0;

@@ -1,8 +1,8 @@
 // The two formulas of the market: payout rate and odds converted to a target rate.
 //
-// Every step is one x87 operation rounded to the working precision, in the order given; the
-// first step that faults raises its error kind (EZeroDivide, EInvalidOp, EOverflow) and no later
-// step runs. The unit is reset before the error travels on.
+// Every step is one operation rounded to the working precision, in the order given; the first
+// step that faults raises its error kind (EZeroDivide, EInvalidOp, EOverflow) and no later step
+// runs. The unit (in the x87 build) is reset before the error travels on.
 #pragma once
 
 #include "calc/precision.h"
@@ -11,7 +11,7 @@ namespace payout {
 
 // The Odds value nearest to x (round to nearest, ties to even). Tiny values become subnormal or
 // zero silently; |x| >= 2^128 - 2^103 raises EOverflow.
-//   NarrowToOdds(3.4028235e38L) -> FLT_MAX, NarrowToOdds(1e39L) -> EOverflow.
+//   NarrowToOdds(3.4028235e38) -> FLT_MAX, NarrowToOdds(1e39) -> EOverflow.
 Odds NarrowToOdds(Working x);
 
 // 1 / ((1/win + 1/draw) + 1/loss), narrowed to an Odds value. A zero input raises EZeroDivide

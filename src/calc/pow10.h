@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "calc/extended.h"
+#include "calc/fp_flags.h"
 #include "calc/precision.h"
 
 namespace payout {
@@ -49,10 +51,11 @@ inline constexpr int kPow10LargeCount = 10;
 // Below 10^-5119 the scaling gives zero outright.
 inline constexpr std::int64_t kScaleZeroBelow = -5120;
 
-// value * 10^n, each multiplication (n > 0) or division (n < 0) rounded to working precision.
-// |n| <= 31 takes one step; larger |n| is split into |n| mod 32, 32 * ((|n| div 32) mod 16) and
-// 512 * (|n| div 512), applied in that order, skipping zero parts. n <= -5120 gives zero.
-//   ScaleByPowerOfTen(895, -3) -> 895 / 1000 rounded once.
-Working ScaleByPowerOfTen(Working value, std::int64_t n) noexcept;
+// value * 10^n, each multiplication (n > 0) or division (n < 0) rounded to working precision,
+// the flags of every step ORed into `flags`. |n| <= 31 takes one step; larger |n| is split into
+// |n| mod 32, 32 * ((|n| div 32) mod 16) and 512 * (|n| div 512), applied in that order,
+// skipping zero parts. n <= -5120 gives zero.
+//   ScaleByPowerOfTen(895, -3, flags) -> 895 / 1000 rounded once.
+Working ScaleByPowerOfTen(Working value, std::int64_t n, FpFlags& flags) noexcept;
 
 }  // namespace payout

@@ -1,3 +1,4 @@
+#include <array>
 #include <cstdint>
 
 #include "calc/errors.h"
@@ -69,29 +70,18 @@ bool PlainValue(std::string_view text, char separator, Working& out) noexcept {
   return true;
 }
 
-bool IsInfinite(Working x) noexcept { return x == __builtin_infl() || x == -__builtin_infl(); }
+// The digits 0 to 9 as Working values.
+constexpr auto kDigitValues = [] {
+  std::array<Working, 10> digits{};
+  for (unsigned d = 0; d < 10; ++d) digits[d] = soft::FromInteger(d);
+  return digits;
+}();
+constexpr Working kTen = soft::FromInteger(10);
 
-// Loads `cw` at a point that the steps on `operand` cannot be moved above.
-template <class T>
-void LoadControlWordBefore(std::uint16_t cw, T& operand) noexcept {
-  asm volatile("fldcw %1" : "+m"(operand) : "m"(cw));
-}
-
-// Loads `cw` once `value` has been computed.
-void LoadControlWordAfter(std::uint16_t cw, const Working& value) noexcept {
-  asm volatile("fldcw %0" : : "m"(cw), "m"(value));
-}
-
-Working DigitValue(unsigned digit) noexcept {
-  static constexpr Working kDigits[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-  return kDigits[digit];
-}
-
-// Every other text: the digit loop and the scaling rule on the unit. Past 19 significant digits
-// each "times ten, plus digit" rounds. Masked, an overflow leaves an infinity that no later step
-// of the loop or the scaling turns finite, and no step can be invalid (nothing is 0 * inf or
-// inf - inf), so the values say what the flags would: no flag needs clearing or reading.
-bool UnitValue(const ScannedNumber& number, Working& out) noexcept {
+// Every other text: the digit loop and the scaling rule, one rounded operation a step. Past 19
+// significant digits each "times ten, plus digit" rounds. An overflow or an invalid operation in
+// any step makes the text no number; an underflow does not.
+bool StepValue(const ScannedNumber& number, Working& out) noexcept {
   DigitSum sum;
   TakeDigits(number.integer_digits.data(), End(number.integer_digits), sum);
   TakeDigits(number.fraction_digits.data(), End(number.fraction_digits), sum);
@@ -112,47 +102,36 @@ bool UnitValue(const ScannedNumber& number, Working& out) noexcept {
     return true;
   }
 
-  const std::uint16_t caller_cw = x87::ControlWord();
-  // Even the conversion of the integer rounds under another precision (2^63 and above are
-  // converted with an addition): load ours first.
-  // Copies go into memory for the pins, so that the loops keep theirs in registers.
-  std::uint64_t exact = sum.exact;
-  if (caller_cw != kWorkingControlWord) LoadControlWordBefore(kWorkingControlWord, exact);
-  Working value = static_cast<Working>(exact);
+  [[maybe_unused]] const ScopedWorkingEnvironment environment;
+  FpFlags flags = 0;
+  // Up to here the loop's value is the exact integer of the first 19 significant digits.
+  Working value = ext::FromInteger(sum.exact);
   for (const std::string_view digits : {rest_integer, rest_fraction}) {
     for (const char c : digits) {
-      value = value * 10.0L;
-      value = value + DigitValue(static_cast<unsigned>(c - '0'));
+      value = ext::Multiply(value, kTen, flags);
+      value = ext::Add(value, kDigitValues[static_cast<unsigned>(c - '0')], flags);
     }
   }
-  const bool overflow = IsInfinite(value);
-  value = ScaleByPowerOfTen(value, n);
-  if (number.negative) value = -value;
-  Working result = value;
-  if (caller_cw != kWorkingControlWord) LoadControlWordAfter(caller_cw, result);
-  if (overflow || IsInfinite(result)) {
-    x87::ClearFlags();  // the overflow flag is the text's, not the caller's
-    return false;
-  }
-  out = result;
+  value = ScaleByPowerOfTen(value, n, flags);
+  if ((flags & (kFlagOverflow | kFlagInvalid)) != 0) return false;
+  out = number.negative ? value.Negated() : value;
   return true;
 }
 
-// Any other text: the scanner, then the integer path where it applies, else the unit's.
+// Any other text: the scanner, then the integer path where it applies, else the steps.
 bool GeneralValue(std::string_view text, char separator, Working& value) noexcept {
   const auto number = ScanNumberText(text, separator);
   if (!number) {
-    x87::ClearFlags();  // a refusal leaves no flag pending
+    ClearFloatFlags();  // a refusal leaves no flag pending
     return false;
   }
-  return UnitValue(*number, value);
+  return StepValue(*number, value);
 }
 
 }  // namespace
 
-// The integer paths leave the unit alone, so they leave the flags as the caller had them; the
-// only reader of the flags, the fault check of the formulas, looks at fault flags alone, and no
-// path leaves one of those.
+// The integer paths leave the unit alone; the steps put the caller's settings back and leave no
+// flag pending (ScopedWorkingEnvironment), on success and failure alike.
 bool TryTextToNumber(std::string_view text, NumberFormat format, Working& value) noexcept {
   return PlainValue(text, format.decimal_separator, value) ||
          GeneralValue(text, format.decimal_separator, value);

@@ -119,7 +119,9 @@ int Dispatch(Context& context, int argc, char** argv) {
       return kExitOk;
     }
     if (arg == "--version") {
-      context.out->Write("payoutcalc " PAYOUT_VERSION "\n");
+      context.out->Write("payoutcalc " PAYOUT_VERSION "\n80-bit extended: ");
+      context.out->Write(payout::kArithmeticName);
+      context.out->Write("\n");
       return kExitOk;
     }
     if (arg == "--separator" || arg == "--delimiter") {

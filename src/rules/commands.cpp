@@ -18,7 +18,7 @@ ComputeOutcome RunCompute(BoxSet& boxes) {
   const Odds draw = ReadOdds(boxes, Box::kEdit2);
   const Odds loss = ReadOdds(boxes, Box::kEdit3);
   const Odds rate = PayoutRate(win, draw, loss);
-  boxes.Write(Box::kEdit4, FormatFixed(rate, kRatePattern));
+  boxes.Write(Box::kEdit4, FormatFixed(Widen(rate), kRatePattern));
   return std::nullopt;
 }
 

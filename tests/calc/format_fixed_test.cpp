@@ -15,11 +15,12 @@ namespace payout {
 namespace {
 
 using testing::Hex;
+using testing::W;
 
 constexpr NumberFormat kPoint{'.'};
 
 // The extended value nearest to a decimal text.
-Working Nearest(const char* text) { return std::strtold(text, nullptr); }
+Working Nearest(const char* text) { return testing::W(std::strtold(text, nullptr)); }
 
 struct FormatCase {
   const char* name;
@@ -38,59 +39,58 @@ TEST_P(FormatFixedTest, WritesBothPatterns) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, FormatFixedTest,
-    ::testing::Values(
-        FormatCase{"single_0_12345", 0.12345f, "0.1235", "0.123"},
-        FormatCase{"exact_1_0625", 1.0625L, "1.0625", "1.063"},
-        FormatCase{"negative_1_0625", -1.0625L, "-1.0625", "-1.063"},
-        FormatCase{"single_1_0005", 1.0005f, "1.0005", "1.000"},
-        FormatCase{"nearest_0_99995", Nearest("0.99995"), "1.0000", "1.000"},
-        FormatCase{"twelve_and_a_half", 12.5L, "12.5000", "12.500"},
-        FormatCase{"hundred", 100.0L, "100.0000", "100.000"},
-        FormatCase{"zero", 0.0L, "0.0000", "0.000"},
-        FormatCase{"negative_zero", -0.0L, "0.0000", "0.000"},
-        FormatCase{"denormal", std::numeric_limits<Working>::denorm_min(), "0.0000", "0.000"},
-        FormatCase{"nearest_minus_0_00004", Nearest("-0.00004"), "0.0000", "0.000"},
-        FormatCase{"nearest_minus_0_00005", Nearest("-0.00005"), "-0.0001", "0.000"},
-        FormatCase{"nearest_minus_0_0005", Nearest("-0.0005"), "-0.0005", "-0.001"},
-        FormatCase{"eighteen_digits", Nearest("123456789012345.678"), "123456789012345.6780",
-                   "123456789012345.678"},
-        FormatCase{"ten_to_18", 1e18L, "1E18", "1E18"},
-        FormatCase{"one_and_a_half_e20", 1.5e20L, "1.5E20", "1.5E20"},
-        FormatCase{"minus_one_and_a_half_e20", -1.5e20L, "-1.5E20", "-1.5E20"},
-        FormatCase{"twenty_one_digits", 123456789012345678901.0L, "1.23456789012346E20",
-                   "1.23456789012346E20"},
-        FormatCase{"tiny", 1e-30L, "0.0000", "0.000"},
-        FormatCase{"rounds_up_from_nothing", 0.00006L, "0.0001", "0.000"},
-        FormatCase{"carry_into_new_digit", 9.9996L, "9.9996", "10.000"},
-        FormatCase{"convert_result", 2.0351920646242161452L, "2.0352", "2.035"},
-        FormatCase{"infinity", std::numeric_limits<Working>::infinity(), "INF", "INF"},
-        FormatCase{"minus_infinity", -std::numeric_limits<Working>::infinity(), "-INF", "-INF"},
-        FormatCase{"not_a_number", std::numeric_limits<Working>::quiet_NaN(), "NAN", "NAN"}),
+    ::testing::Values(FormatCase{"single_0_12345", Widen(0.12345f), "0.1235", "0.123"},
+                      FormatCase{"exact_1_0625", W(1.0625L), "1.0625", "1.063"},
+                      FormatCase{"negative_1_0625", W(-1.0625L), "-1.0625", "-1.063"},
+                      FormatCase{"single_1_0005", Widen(1.0005f), "1.0005", "1.000"},
+                      FormatCase{"nearest_0_99995", Nearest("0.99995"), "1.0000", "1.000"},
+                      FormatCase{"twelve_and_a_half", W(12.5L), "12.5000", "12.500"},
+                      FormatCase{"hundred", W(100.0L), "100.0000", "100.000"},
+                      FormatCase{"zero", W(0.0L), "0.0000", "0.000"},
+                      FormatCase{"negative_zero", W(-0.0L), "0.0000", "0.000"},
+                      FormatCase{"denormal", Extended::FromParts(1, 0), "0.0000", "0.000"},
+                      FormatCase{"nearest_minus_0_00004", Nearest("-0.00004"), "0.0000", "0.000"},
+                      FormatCase{"nearest_minus_0_00005", Nearest("-0.00005"), "-0.0001", "0.000"},
+                      FormatCase{"nearest_minus_0_0005", Nearest("-0.0005"), "-0.0005", "-0.001"},
+                      FormatCase{"eighteen_digits", Nearest("123456789012345.678"),
+                                 "123456789012345.6780", "123456789012345.678"},
+                      FormatCase{"ten_to_18", W(1e18L), "1E18", "1E18"},
+                      FormatCase{"one_and_a_half_e20", W(1.5e20L), "1.5E20", "1.5E20"},
+                      FormatCase{"minus_one_and_a_half_e20", W(-1.5e20L), "-1.5E20", "-1.5E20"},
+                      FormatCase{"twenty_one_digits", W(123456789012345678901.0L),
+                                 "1.23456789012346E20", "1.23456789012346E20"},
+                      FormatCase{"tiny", W(1e-30L), "0.0000", "0.000"},
+                      FormatCase{"rounds_up_from_nothing", W(0.00006L), "0.0001", "0.000"},
+                      FormatCase{"carry_into_new_digit", W(9.9996L), "9.9996", "10.000"},
+                      FormatCase{"convert_result", W(2.0351920646242161452L), "2.0352", "2.035"},
+                      FormatCase{"infinity", Extended::Infinity(), "INF", "INF"},
+                      FormatCase{"minus_infinity", Extended::Infinity(true), "-INF", "-INF"},
+                      FormatCase{"not_a_number", Extended::DefaultNaN(), "NAN", "NAN"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FormatFixed, WritesTheCurrentSeparator) {
-  EXPECT_EQ(FormatFixed(12.5L, kRatePattern, NumberFormat{','}), "12,5000");
-  EXPECT_EQ(FormatFixed(12.5L, kOddsPattern, NumberFormat{','}), "12,500");
-  EXPECT_EQ(FormatFixed(0.0L, kOddsPattern, NumberFormat{','}), "0,000");
+  EXPECT_EQ(FormatFixed(W(12.5L), kRatePattern, NumberFormat{','}), "12,5000");
+  EXPECT_EQ(FormatFixed(W(12.5L), kOddsPattern, NumberFormat{','}), "12,500");
+  EXPECT_EQ(FormatFixed(W(0.0L), kOddsPattern, NumberFormat{','}), "0,000");
   const NumberFormat saved = CurrentNumberFormat();
   SetNumberFormat(NumberFormat{','});
-  EXPECT_EQ(FormatFixed(1.5e20L, kOddsPattern), "1,5E20");
+  EXPECT_EQ(FormatFixed(W(1.5e20L), kOddsPattern), "1,5E20");
   SetNumberFormat(saved);
 }
 
 // Ties are decided on the 18-digit form, not on the exact binary value.
 TEST(DecimalForm, WorkedExample) {
-  const DecimalForm form = ToDecimalForm(0.12345f);
+  const DecimalForm form = ToDecimalForm(Widen(0.12345f));
   EXPECT_EQ(form.digits, 123450003564357758ULL);
   EXPECT_EQ(form.exponent, 0);
-  const DecimalForm ten = ToDecimalForm(1e18L);
+  const DecimalForm ten = ToDecimalForm(W(1e18L));
   EXPECT_EQ(ten.digits, 100000000000000000ULL);
   EXPECT_EQ(ten.exponent, 19);
 }
 
 TEST(DecimalForm, HasEighteenDigitsOverTheWholeRange) {
   for (int e = -16382; e <= 16383; e += 7) {
-    const DecimalForm form = ToDecimalForm(std::ldexp(1.0L, e) * 1.37L);
+    const DecimalForm form = ToDecimalForm(W(std::ldexp(1.37L, e)));
     ASSERT_GE(form.digits, kFormLimit / 10) << e;
     ASSERT_LT(form.digits, kFormLimit) << e;
   }
@@ -118,11 +118,8 @@ TEST(DecimalForm, IntegersGiveTheStepwiseFormAndText) {
     if (n % 4 == 0) significand &= ~((1ULL << (bits % 64)) - 1);  // short significands: ties
     int e = n % 8 == 0 ? static_cast<int>(bits % 32766) - 16382
                        : static_cast<int>(bits % 80) - 12;  // around 10^-2..10^18
-    Working value;
-    std::memset(&value, 0, sizeof value);
     auto sign_exponent = static_cast<std::uint16_t>(e + 16383);
-    std::memcpy(&value, &significand, 8);
-    std::memcpy(reinterpret_cast<char*>(&value) + 8, &sign_exponent, 2);
+    Working value = Extended::FromParts(significand, sign_exponent);
     const DecimalForm fast = ToDecimalForm(value);
     const DecimalForm unit = ToDecimalFormOnUnit(value);
     ASSERT_TRUE(fast.digits == unit.digits && fast.exponent == unit.exponent)
@@ -132,10 +129,9 @@ TEST(DecimalForm, IntegersGiveTheStepwiseFormAndText) {
     if (n % 16 == 1) {  // any encoding: unnormals, NaNs, denormals
       significand = random();
       sign_exponent = static_cast<std::uint16_t>(random());
-      std::memcpy(&value, &significand, 8);
-      std::memcpy(reinterpret_cast<char*>(&value) + 8, &sign_exponent, 2);
+      value = Extended::FromParts(significand, sign_exponent);
     } else if (bits & (1ULL << 40)) {
-      value = -value;
+      value = value.Negated();
     }
     const NumberFormat format{(bits & (1ULL << 41)) ? ',' : '.'};
     for (const FixedPattern pattern : {kRatePattern, kOddsPattern}) {

@@ -11,7 +11,6 @@
 #include <tuple>
 
 #include "calc/errors.h"
-#include "calc/payout_steps.h"
 #include "test_support.h"
 
 namespace payout {
@@ -19,6 +18,7 @@ namespace {
 
 using testing::Digits;
 using testing::ErrorFlagsClear;
+using testing::W;
 
 // The single-precision values the commands narrow the typed odds to.
 constexpr Odds k210 = 2.099999904632568359375f;
@@ -35,7 +35,8 @@ class PayoutRateTest : public ::testing::TestWithParam<RateCase> {};
 
 TEST_P(PayoutRateTest, IsTheNarrowedRoundedFormula) {
   const RateCase& c = GetParam();
-  EXPECT_EQ(PayoutRate(c.win, c.draw, c.loss), c.rate) << Digits(PayoutRate(c.win, c.draw, c.loss));
+  EXPECT_EQ(PayoutRate(c.win, c.draw, c.loss), c.rate)
+      << Digits(Widen(PayoutRate(c.win, c.draw, c.loss)));
 }
 
 // The last two rows are the ones where narrowing before display changes the fourth decimal.
@@ -58,7 +59,6 @@ TEST(PayoutRate, ZeroOddsRaisesZeroDivideAndLeavesNoFlag) {
       EXPECT_EQ(error.Message(), "Floating point division by zero");
     }
     EXPECT_TRUE(ErrorFlagsClear());
-    EXPECT_EQ(x87::ControlWord(), kWorkingControlWord);
     EXPECT_EQ(PayoutRate(k210, k320, k340), 0.923524677753448486328125f);
   }
 }
@@ -91,35 +91,37 @@ TEST(ConvertOdds, ZeroRateRaisesByProduct) {
     }
     EXPECT_TRUE(ErrorFlagsClear());
   }
-  EXPECT_EQ(ConvertOdds(0.0f, 0.895f, 0.9f), 0.0L);
+  EXPECT_TRUE(ConvertOdds(0.0f, 0.895f, 0.9f).SameBits(W(0)));
 }
 
 TEST(NarrowToOdds, RoundsToNearestSingle) {
-  EXPECT_EQ(NarrowToOdds(3.4028235e38L), FLT_MAX);
+  EXPECT_EQ(NarrowToOdds(W(3.4028235e38L)), FLT_MAX);
   // Just below 2^128 - 2^103 still rounds down to the largest single.
-  EXPECT_EQ(NarrowToOdds(0x1.fffffefffffffffep127L), FLT_MAX);
-  EXPECT_EQ(NarrowToOdds(1e-50L), 0.0f);
-  EXPECT_TRUE(std::signbit(NarrowToOdds(-1e-50L)));
-  EXPECT_EQ(NarrowToOdds(1e-40L), 71362 * 0x1p-149f);  // about 9.99994610e-41
-  EXPECT_EQ(NarrowToOdds(0.895L), 0.894999980926513671875f);
+  EXPECT_EQ(NarrowToOdds(W(0x1.fffffefffffffffep127L)), FLT_MAX);
+  EXPECT_EQ(NarrowToOdds(W(1e-50L)), 0.0f);
+  EXPECT_TRUE(std::signbit(NarrowToOdds(W(-1e-50L))));
+  EXPECT_EQ(NarrowToOdds(W(1e-40L)), 71362 * 0x1p-149f);  // about 9.99994610e-41
+  EXPECT_EQ(NarrowToOdds(W(0.895L)), 0.894999980926513671875f);
   EXPECT_TRUE(ErrorFlagsClear());
 }
 
 TEST(NarrowToOdds, TooLargeRaisesOverflow) {
-  for (const Working x : {1e39L, 0x1.ffffffp127L, -1e39L}) {
+  for (const long double x : {1e39L, 0x1.ffffffp127L, -1e39L}) {
     try {
-      NarrowToOdds(x);
-      FAIL() << "no error for " << Digits(x);
+      NarrowToOdds(W(x));
+      FAIL() << "no error for " << Digits(W(x));
     } catch (const EOverflow& error) {
       EXPECT_EQ(error.Message(), "Floating point overflow");
     }
     EXPECT_TRUE(ErrorFlagsClear());
   }
-  EXPECT_EQ(NarrowToOdds(2.0L), 2.0f);
+  EXPECT_EQ(NarrowToOdds(W(2)), 2.0f);
 }
 
-// The formulas check the flags once and re-run step by step only on a fault; both paths must
-// give the same bits, or the same error kind, and leave the unit alike.
+// The formulas of this build (the software model or the unit) against the same formulas
+// written again on the unit itself, one checked step at a time: the same bits, or the same error
+// kind, over faults and the oracle cases, and over random odds of every encoding.
+#if PAYOUT_TEST_HAS_X87
 enum class Outcome { kValue, kZeroDivide, kInvalidOp, kOverflow };
 
 template <class Formula>
@@ -127,30 +129,69 @@ std::pair<Outcome, Working> Run(Formula formula) {
   try {
     return {Outcome::kValue, formula()};
   } catch (const EZeroDivide&) {
-    return {Outcome::kZeroDivide, 0};
+    return {Outcome::kZeroDivide, Working{}};
   } catch (const EInvalidOp&) {
-    return {Outcome::kInvalidOp, 0};
+    return {Outcome::kInvalidOp, Working{}};
   } catch (const EOverflow&) {
-    return {Outcome::kOverflow, 0};
+    return {Outcome::kOverflow, Working{}};
   }
 }
 
-template <class Fast, class Stepwise>
-void ExpectSamePaths(Fast fast, Stepwise stepwise, const std::string& what) {
-  const auto [fast_outcome, fast_value] = Run(fast);
-  const bool fast_clean = ErrorFlagsClear();
-  const auto [step_outcome, step_value] = Run(stepwise);
-  EXPECT_EQ(fast_outcome, step_outcome) << what;
-  EXPECT_TRUE(testing::SameBits(fast_value, step_value) ||
-              (std::isnan(fast_value) && std::isnan(step_value)))
-      << what << ": " << testing::Hex(fast_value) << " vs " << testing::Hex(step_value);
-  EXPECT_TRUE(fast_clean) << what;
-  EXPECT_EQ(x87::ControlWord(), kWorkingControlWord) << what;
+template <class Ours, class Unit>
+void ExpectSameAsUnit(Ours ours, Unit unit, const std::string& what) {
+  const auto [our_outcome, our_value] = Run(ours);
+  const bool clean = ErrorFlagsClear();
+  const auto [unit_outcome, unit_value] = Run(unit);
+  EXPECT_EQ(our_outcome, unit_outcome) << what;
+  EXPECT_TRUE(testing::SameBits(our_value, unit_value))
+      << what << ": " << testing::Hex(our_value) << " vs " << testing::Hex(unit_value);
+  EXPECT_TRUE(clean) << what;
+}
+
+Working UnitStep(Working result, const FpFlags& flags) {
+  RaiseOnErrorFlags(flags);
+  return result;
+}
+
+Odds UnitNarrow(Working x) {
+  FpFlags f = 0;
+  const Odds r = x87::ToSingle(x, f);
+  RaiseOnErrorFlags(f);
+  return r;
+}
+
+Working UnitWiden(Odds x) {
+  FpFlags f = 0;
+  return x87::FromSingle(x, f);
+}
+
+Odds UnitPayoutRate(Odds win, Odds draw, Odds loss) {
+  const Working one = Extended::One();
+  FpFlags f = 0;
+  const Working t = UnitStep(x87::Divide(one, UnitWiden(win), f), f);
+  const Working u = UnitStep(x87::Divide(one, UnitWiden(draw), f), f);
+  const Working s = UnitStep(x87::Add(t, u, f), f);
+  const Working v = UnitStep(x87::Divide(one, UnitWiden(loss), f), f);
+  const Working s2 = UnitStep(x87::Add(s, v, f), f);
+  return UnitNarrow(UnitStep(x87::Divide(one, s2, f), f));
+}
+
+Working UnitConvertOdds(Odds odds, Odds target, Odds rate) {
+  FpFlags f = 0;
+  const Working p = UnitStep(x87::Multiply(UnitWiden(odds), UnitWiden(target), f), f);
+  return UnitStep(x87::Divide(p, UnitWiden(rate), f), f);
+}
+
+void ExpectFormulasAsUnit(Odds a, Odds b, Odds c, const std::string& what) {
+  ExpectSameAsUnit([&] { return Widen(PayoutRate(a, b, c)); },
+                   [&] { return UnitWiden(UnitPayoutRate(a, b, c)); }, "rate " + what);
+  ExpectSameAsUnit([&] { return ConvertOdds(a, b, c); }, [&] { return UnitConvertOdds(a, b, c); },
+                   "convert " + what);
 }
 
 Odds SignallingNaN() { return std::numeric_limits<Odds>::signaling_NaN(); }
 
-TEST(OneFaultCheck, SameAsStepByStepOverFaultsAndOracleCases) {
+TEST(FormulasAsOnTheUnit, OverFaultsAndOracleCases) {
   const Odds inf = std::numeric_limits<Odds>::infinity();
   const Odds nan = std::numeric_limits<Odds>::quiet_NaN();
   const Odds special[] = {0.0f,   -0.0f,   1.0f,   k210,    k320,     k340,  0.9235f,
@@ -159,61 +200,50 @@ TEST(OneFaultCheck, SameAsStepByStepOverFaultsAndOracleCases) {
   for (const Odds a : special) {
     for (const Odds b : special) {
       for (const Odds c : special) {
-        const std::string what =
-            testing::Digits(a) + " " + testing::Digits(b) + " " + testing::Digits(c);
-        ExpectSamePaths([&] { return Working{PayoutRate(a, b, c)}; },
-                        [&] { return Working{steps::PayoutRate(a, b, c)}; }, "rate " + what);
-        ExpectSamePaths([&] { return ConvertOdds(a, b, c); },
-                        [&] { return steps::ConvertOdds(a, b, c); }, "convert " + what);
+        ExpectFormulasAsUnit(a, b, c,
+                             testing::Hex(a) + " " + testing::Hex(b) + " " + testing::Hex(c));
       }
     }
   }
-  for (const Working x :
-       {1e39L, -1e39L, 0x1.fffffefffffffffep127L, 0x1.ffffffp127L, 3.4028235e38L, 1e-50L, -1e-50L,
-        1e-40L, 0.895L, 1e4000L, -1e-4000L, std::numeric_limits<Working>::infinity(),
-        std::numeric_limits<Working>::quiet_NaN(), std::numeric_limits<Working>::signaling_NaN()}) {
-    ExpectSamePaths([&] { return Working{NarrowToOdds(x)}; },
-                    [&] { return Working{steps::NarrowToOdds(x)}; }, "narrow " + testing::Hex(x));
+  for (const long double x : {1e39L, -1e39L, 0x1.fffffefffffffffep127L, 0x1.ffffffp127L,
+                              3.4028235e38L, 1e-50L, -1e-50L, 1e-40L, 0.895L, 1e4000L, -1e-4000L}) {
+    ExpectSameAsUnit([&] { return Widen(NarrowToOdds(W(x))); },
+                     [&] { return UnitWiden(UnitNarrow(W(x))); }, "narrow " + testing::Hex(W(x)));
+  }
+  for (const Working x : {Extended::Infinity(), Extended::DefaultNaN(),
+                          Extended::FromParts(0x8000000000000001ULL, 0x7FFF)}) {
+    ExpectSameAsUnit([&] { return Widen(NarrowToOdds(x)); },
+                     [&] { return UnitWiden(UnitNarrow(x)); }, "narrow " + testing::Hex(x));
   }
 }
 
-TEST(OneFaultCheck, SameAsStepByStepOverRandomOdds) {
+TEST(FormulasAsOnTheUnit, OverRandomOdds) {
   std::mt19937 random(12);
   const auto odds = [&] {
     const std::uint32_t bits = random();
-    Odds x;
-    std::memcpy(&x, &bits, sizeof x);
-    return random() % 4 == 0 ? 0.0f : x;  // every encoding, and zero often
+    return random() % 4 == 0 ? 0.0f : single::FromBits(bits);  // every encoding, zero often
   };
   for (int n = 0; n < 100000; ++n) {
     const Odds a = odds(), b = odds(), c = odds();
-    const std::string what = testing::Hex(a) + " " + testing::Hex(b) + " " + testing::Hex(c);
-    ExpectSamePaths([&] { return Working{PayoutRate(a, b, c)}; },
-                    [&] { return Working{steps::PayoutRate(a, b, c)}; }, "rate " + what);
-    ExpectSamePaths([&] { return ConvertOdds(a, b, c); },
-                    [&] { return steps::ConvertOdds(a, b, c); }, "convert " + what);
-    Working wide;
+    ExpectFormulasAsUnit(a, b, c, testing::Hex(a) + " " + testing::Hex(b) + " " + testing::Hex(c));
     const std::uint64_t sig = (static_cast<std::uint64_t>(random()) << 32) | random();
-    const std::uint16_t se = static_cast<std::uint16_t>(random());
-    std::memset(&wide, 0, sizeof wide);
-    std::memcpy(&wide, &sig, 8);
-    std::memcpy(reinterpret_cast<char*>(&wide) + 8, &se, 2);
-    ExpectSamePaths([&] { return Working{NarrowToOdds(wide)}; },
-                    [&] { return Working{steps::NarrowToOdds(wide)}; }, "narrow " + what);
+    const auto se = static_cast<std::uint16_t>(random());
+    const Working wide = Extended::FromParts(sig, se);
+    ExpectSameAsUnit([&] { return Widen(NarrowToOdds(wide)); },
+                     [&] { return UnitWiden(UnitNarrow(wide)); }, "narrow " + testing::Hex(wide));
   }
 }
 
-// A fault flag someone else left pending only costs the step-by-step run: same result, no error.
-TEST(OneFaultCheck, StaleFaultFlagIsNoError) {
-  volatile Working zero = 0.0L;
-  volatile Working stale = 1.0L / zero;  // leaves the zero-divide flag pending, masked
-  static_cast<void>(stale);
+// A fault flag someone else left pending on the unit is no error of ours.
+TEST(FormulasAsOnTheUnit, StaleFaultFlagIsNoError) {
+  FpFlags f = 0;
+  x87::Divide(Extended::One(), Extended::Zero(), f);  // leaves zero-divide pending, masked
   EXPECT_EQ(PayoutRate(k210, k320, k340), 0.923524677753448486328125f);
-  EXPECT_TRUE(ErrorFlagsClear());
-  stale = 1.0L / zero;
+  x87::Divide(Extended::One(), Extended::Zero(), f);
   EXPECT_EQ(Digits(ConvertOdds(1.35f, 0.895f, 0.9f)).substr(0, 21), "1.3425000306632786748");
-  EXPECT_TRUE(ErrorFlagsClear());
+  InitFloatEnvironment();
 }
+#endif
 
 }  // namespace
 }  // namespace payout

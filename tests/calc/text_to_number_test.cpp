@@ -13,9 +13,12 @@
 namespace payout {
 namespace {
 
+using testing::Div;
 using testing::ErrorFlagsClear;
 using testing::Hex;
+using testing::Mul;
 using testing::SameBits;
+using testing::W;
 
 constexpr NumberFormat kPoint{'.'};
 constexpr NumberFormat kComma{','};
@@ -34,50 +37,54 @@ TEST_P(TextToNumberValue, GivesTheExactValue) {
   EXPECT_TRUE(SameBits(value, c.expected))
       << "'" << c.text << "' gave " << Hex(value) << ", expected " << Hex(c.expected);
   EXPECT_TRUE(ErrorFlagsClear());
-  EXPECT_EQ(x87::ControlWord(), kWorkingControlWord);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     AcceptedForms, TextToNumberValue,
-    ::testing::Values(ValueCase{"0.895", 895.0L / 1000.0L}, ValueCase{" 2.5  ", 2.5L},
-                      ValueCase{"2.", 2.0L}, ValueCase{".5", 0.5L}, ValueCase{".", 0.0L},
-                      ValueCase{"-.", -0.0L}, ValueCase{"-0", -0.0L}, ValueCase{"+7", 7.0L},
-                      ValueCase{"1e3", 1000.0L}, ValueCase{"1E+3", 1000.0L}, ValueCase{"1e", 1.0L},
-                      ValueCase{"1e+", 1.0L}, ValueCase{"1E-", 1.0L}, ValueCase{"2.5e-1", 0.25L},
-                      ValueCase{"0001.2500", 1.25L},
+    ::testing::Values(ValueCase{"0.895", Div(W(895), W(1000))}, ValueCase{" 2.5  ", W(2.5L)},
+                      ValueCase{"2.", W(2)}, ValueCase{".5", W(0.5L)}, ValueCase{".", W(0)},
+                      ValueCase{"-.", W(-0.0L)}, ValueCase{"-0", W(-0.0L)}, ValueCase{"+7", W(7)},
+                      ValueCase{"1e3", W(1000)}, ValueCase{"1E+3", W(1000)}, ValueCase{"1e", W(1)},
+                      ValueCase{"1e+", W(1)}, ValueCase{"1E-", W(1)}, ValueCase{"2.5e-1", W(0.25L)},
+                      ValueCase{"0001.2500", W(1.25L)},
                       // 500 stops the exponent: 10^500, split 20 + 480.
-                      ValueCase{"1e0500", 1.0L * kPow10Small[20] * kPow10Medium[15]},
-                      ValueCase{"1e600", 1.0L * kPow10Small[24] * kPow10Medium[2] * kPow10Large[1]},
-                      ValueCase{"1e-4999", 0.0L}, ValueCase{"-1e-4999", -0.0L},
-                      ValueCase{"2,5", 2.5L, kComma}));
+                      ValueCase{"1e0500", Mul(kPow10Small[20], kPow10Medium[15])},
+                      ValueCase{"1e600",
+                                Mul(Mul(kPow10Small[24], kPow10Medium[2]), kPow10Large[1])},
+                      ValueCase{"1e-4999", W(0)}, ValueCase{"-1e-4999", W(-0.0L)},
+                      ValueCase{"2,5", W(2.5L), kComma}));
 
 // 20 and more significant digits: every "times ten, plus digit" step rounds.
 TEST(TextToNumber, DigitsPastNineteenRoundAtEachStep) {
-  Working expected = 1234567890123456789.0L;
+  Working expected = W(1234567890123456789.0L);
   for (const char c : std::string("123")) {
-    expected = expected * 10.0L;
-    expected = expected + static_cast<Working>(c - '0');
+    expected = Mul(expected, W(10));
+    expected = testing::Add(expected, W(c - '0'));
   }
   EXPECT_TRUE(SameBits(TextToNumber("1234567890123456789123"), expected));
-  EXPECT_TRUE(SameBits(TextToNumber("1234567890123.456789123"), expected / kPow10Small[9]));
-  EXPECT_TRUE(SameBits(TextToNumber("0.0001234567890123456789123"), expected / kPow10Small[25]));
+  EXPECT_TRUE(SameBits(TextToNumber("1234567890123.456789123"), Div(expected, kPow10Small[9])));
+  EXPECT_TRUE(
+      SameBits(TextToNumber("0.0001234567890123456789123"), Div(expected, kPow10Small[25])));
 }
 
 class TextToNumberError : public ::testing::TestWithParam<std::pair<std::string, NumberFormat>> {};
 
 TEST_P(TextToNumberError, QuotesTheTextExactly) {
   const auto& [text, format] = GetParam();
+#if PAYOUT_EXTENDED_X87
   const std::uint16_t cw_before = x87::ControlWord();
-  volatile Working third = 1.0L;
-  third = third / 3.0L;  // leaves the inexact flag pending, as a caller may
+  Div(W(1), W(3));  // leaves the inexact flag pending, as a caller may
+#endif
   try {
     TextToNumber(text, format);
     FAIL() << "'" << text << "' was accepted";
   } catch (const EConvertError& error) {
     EXPECT_EQ(error.Message(), "'" + text + "' is not a valid floating point value");
   }
+#if PAYOUT_EXTENDED_X87
   EXPECT_EQ(x87::StatusWord() & kAllFlags, 0);  // fuzz: refused texts kept pending flags
   EXPECT_EQ(x87::ControlWord(), cw_before);
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -93,17 +100,23 @@ INSTANTIATE_TEST_SUITE_P(
         std::pair{std::string("2\xe8\x83\x9c"), kPoint},  // a Chinese character
         std::pair{std::string("1\0002", 3), kPoint}, std::pair{std::string(6000, '9'), kPoint}));
 
+#if PAYOUT_EXTENDED_X87
 TEST(TextToNumber, CallersControlWordIsPutBack) {
+  const Working tenth = Div(W(1), W(10));
+  const Working small = Div(W(1), kPow10Small[31]);  // a step on the unit, past the integers
   x87::LoadControlWord(0x027F);  // double precision, as another library might leave it
-  EXPECT_EQ(TextToNumber("0.1"), 1.0L / 10.0L);
+  EXPECT_TRUE(SameBits(TextToNumber("0.1"), tenth));
+  EXPECT_EQ(x87::ControlWord(), 0x027F);
+  EXPECT_TRUE(SameBits(TextToNumber("0.1e-30"), small));
   EXPECT_EQ(x87::ControlWord(), 0x027F);
   InitFloatEnvironment();
 }
+#endif
 
 TEST(TextToNumber, SeparatorComesFromTheCurrentFormat) {
   const NumberFormat saved = CurrentNumberFormat();
   SetNumberFormat(kComma);
-  EXPECT_EQ(TextToNumber("12,5"), 12.5L);
+  EXPECT_TRUE(SameBits(TextToNumber("12,5"), W(12.5L)));
   EXPECT_THROW(TextToNumber("12.5"), EConvertError);
   SetNumberFormat(saved);
 }
@@ -126,7 +139,7 @@ TEST(TextToNumber, MatchesStrtoldForShortTexts) {
       }
     }
     const Working ours = TextToNumber(text, kPoint);
-    const Working reference = std::strtold(text.c_str(), nullptr);
+    const Working reference = W(std::strtold(text.c_str(), nullptr));
     ASSERT_TRUE(SameBits(ours, reference))
         << text << ": ours " << Hex(ours) << ", strtold " << Hex(reference);
   }

@@ -123,7 +123,8 @@ TEST(Payoutcalc, HelpAndVersion) {
   }
   const auto version = RunProgram(PAYOUTCALC, {"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, std::string("payoutcalc ") + PAYOUT_VERSION + "\n");
+  EXPECT_EQ(version.out, std::string("payoutcalc ") + PAYOUT_VERSION +
+                             "\n80-bit extended: " + PAYOUT_ARITHMETIC + "\n");
 }
 
 // A locale whose decimal symbol is the comma, compiled into a private directory.

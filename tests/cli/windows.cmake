@@ -31,6 +31,7 @@ ExternalProject_Add(
   BINARY_DIR ${host}
   CMAKE_ARGS -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAYOUT_GUI=OFF -DPAYOUT_TESTS=ON
              -DPAYOUT_PAYOUTCALC_UNDER_TEST=${launcher} -DPAYOUT_UNDER_TEST_IS_WINDOWS=ON
+             -DPAYOUT_EXTENDED=${PAYOUT_EXTENDED}
   BUILD_COMMAND ${CMAKE_COMMAND} --build ${host} --target cli_test batch_test jobs_test market_cli_test
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON

@@ -2,7 +2,9 @@
 // operands (odds, target and the rate shown in Edit4), the same three-decimal texts.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +18,14 @@
 
 namespace payout::market {
 namespace {
+
+// The window's working value as the market library's number, where that is the x87 type.
+long double ToLongDouble(const Working& x) {
+  static_assert(LDBL_MANT_DIG == 64, "compares bits with the x87 long double");
+  long double out = 0;
+  std::memcpy(&out, &x, 10);
+  return out;
+}
 
 std::string Decimal(int hundredths, int decimals) {
   char text[32];
@@ -48,9 +58,10 @@ TEST(WindowConvert, MultiplicativeScalingMatchesDigitForDigit) {
     for (int i = 0; i < 3; ++i) {
       const Odds odds = NarrowToOdds(TextToNumber(texts[i]));
       const long double ours = ScaleToPayout(odds, target, rate);
-      ASSERT_EQ(FormatFixed(ours, kOddsPattern), boxes.Text(converted_boxes[i]))
+      const Working window = ConvertOdds(odds, target, rate);
+      ASSERT_EQ(FormatFixed(window, kOddsPattern), boxes.Text(converted_boxes[i]))
           << texts[0] << " " << texts[1] << " " << texts[2] << " at " << target_text;
-      ASSERT_EQ(ours, ConvertOdds(odds, target, rate));
+      ASSERT_EQ(ours, ToLongDouble(window));
     }
   }
 }

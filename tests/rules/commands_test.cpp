@@ -26,7 +26,14 @@ Texts Snapshot(const TextBoxSet& boxes) {
   return texts;
 }
 
-bool ErrorFlagsClear() { return (x87::StatusWord() & kErrorFlags) == 0; }
+// The x87 build leaves no error flag pending on the unit; the software model keeps none.
+bool ErrorFlagsClear() {
+#if PAYOUT_EXTENDED_X87
+  return (x87::StatusWord() & kErrorFlags) == 0;
+#else
+  return true;
+#endif
+}
 
 TEST(TextBoxSet, StartsAsTheWindow) {
   const TextBoxSet boxes;

@@ -1,0 +1,212 @@
+// The software model against the x87 unit itself, operation by operation: result bits and
+// flags, over the special operands crossed with each other and over seeded random operands.
+// PAYOUT_ORACLE_CASES sets the random cases an operation (default 2,000,000).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "calc/soft_float.h"
+#include "calc/x87_float.h"
+#include "operands.h"
+
+namespace payout {
+namespace {
+
+using testing::Canonical;
+using testing::HexOf;
+
+std::uint64_t RandomCases() {
+  const char* text = std::getenv("PAYOUT_ORACLE_CASES");
+  return text != nullptr ? std::strtoull(text, nullptr, 10) : 2'000'000;
+}
+
+using Binary = Extended (*)(const Extended&, const Extended&, FpFlags&) noexcept;
+
+struct BinaryOp {
+  const char* name;
+  Binary model;
+  Binary unit;
+};
+
+const BinaryOp kBinaryOps[] = {
+    {"add", &soft::Add, &x87::Add},
+    {"subtract", &soft::Subtract, &x87::Subtract},
+    {"multiply", &soft::Multiply, &x87::Multiply},
+    {"divide", &soft::Divide, &x87::Divide},
+};
+
+std::string FlagText(FpFlags f) {
+  std::string out;
+  const char* names[] = {"IE", "DE", "ZE", "OE", "UE", "PE"};
+  for (int i = 0; i < 6; ++i) {
+    if ((f >> i) & 1) out += std::string(out.empty() ? "" : "|") + names[i];
+  }
+  return out.empty() ? "-" : out;
+}
+
+// Counts mismatches and reports the first few with their operands in hex.
+class Mismatches {
+ public:
+  explicit Mismatches(std::string op) : op_(std::move(op)) {}
+  ~Mismatches() { EXPECT_EQ(count_, 0u) << op_ << ": mismatches"; }
+
+  void Check(const std::string& operands, const std::string& model, const std::string& unit) {
+    if (model == unit) return;
+    if (++count_ <= 10)
+      ADD_FAILURE() << op_ << " " << operands << ": model " << model << ", unit " << unit;
+  }
+
+ private:
+  std::string op_;
+  unsigned count_ = 0;
+};
+
+std::string Outcome(const Extended& r, FpFlags f) { return HexOf(r) + " " + FlagText(f); }
+
+void CheckBinary(const BinaryOp& op, const Extended& a, const Extended& b, Mismatches& m) {
+  FpFlags model_flags = 0, unit_flags = 0;
+  const Extended model = op.model(a, b, model_flags);
+  const Extended unit = op.unit(a, b, unit_flags);
+  m.Check(HexOf(a) + ", " + HexOf(b), Outcome(model, model_flags), Outcome(unit, unit_flags));
+}
+
+TEST(X87Oracle, BinaryOperationsOnSpecialOperands) {
+  const auto operands = testing::SpecialOperands();
+  for (const BinaryOp& op : kBinaryOps) {
+    Mismatches m(op.name);
+    for (const Extended& a : operands) {
+      for (const Extended& b : operands) CheckBinary(op, a, b, m);
+    }
+  }
+}
+
+TEST(X87Oracle, BinaryOperationsOnRandomOperands) {
+  const std::uint64_t cases = RandomCases();
+  for (const BinaryOp& op : kBinaryOps) {
+    Mismatches m(op.name);
+    testing::OperandGenerator random(0x5EED0001);
+    for (std::uint64_t i = 0; i < cases; ++i) {
+      const Extended a = random.Next();
+      // Operands of nearby exponents too, where additions cancel and products meet the edges.
+      const Extended b = (i & 1) ? random.Next() : random.Near(a.BiasedExponent(), 70);
+      CheckBinary(op, a, b, m);
+    }
+  }
+}
+
+// The example that shows tininess detected after rounding with an unbounded exponent:
+// 2^-16382 (1 - 2^-32) * (1 + 2^-32) is normal after rounding, yet underflow is reported.
+TEST(X87Oracle, TininessAfterRounding) {
+  const Extended a = testing::Bits(0, 0x7FFFFFFF80000000ULL);
+  const Extended b = testing::Bits(0x3FFF, 0x8000000080000000ULL);
+  FpFlags model_flags = 0, unit_flags = 0;
+  const Extended model = soft::Multiply(a, b, model_flags);
+  const Extended unit = x87::Multiply(a, b, unit_flags);
+  EXPECT_EQ(HexOf(model), HexOf(unit));
+  EXPECT_EQ(FlagText(model_flags), FlagText(unit_flags));
+}
+
+void CheckUnary(const char* name, const Extended& x, Mismatches& m) {
+  FpFlags mf = 0, uf = 0;
+  const std::string what = HexOf(x);
+  if (std::string(name) == "round") {
+    m.Check(what, Outcome(soft::RoundToInteger(x, mf), mf),
+            Outcome(x87::RoundToInteger(x, uf), uf));
+  } else if (std::string(name) == "narrow") {
+    const float ms = soft::ToSingle(x, mf);
+    const float us = x87::ToSingle(x, uf);
+    m.Check(what, std::to_string(single::BitsOf(ms)) + " " + FlagText(mf),
+            std::to_string(single::BitsOf(us)) + " " + FlagText(uf));
+  } else if (std::string(name) == "compare") {
+    const Extended y = Extended::One();
+    m.Check(what, std::to_string(static_cast<int>(soft::Compare(x, y, mf))) + FlagText(mf),
+            std::to_string(static_cast<int>(x87::Compare(x, y, uf))) + FlagText(uf));
+  }
+}
+
+TEST(X87Oracle, UnaryOperations) {
+  const std::uint64_t cases = RandomCases();
+  for (const char* name : {"round", "narrow", "compare"}) {
+    Mismatches m(name);
+    for (const Extended& x : testing::SpecialOperands()) CheckUnary(name, x, m);
+    testing::OperandGenerator random(0x5EED0002);
+    for (std::uint64_t i = 0; i < cases; ++i) {
+      // Rounding to an integer is decided around one; narrowing around the single range.
+      const Extended x = std::string(name) == "round"    ? random.Near(0x3FFF + 32, 40)
+                         : std::string(name) == "narrow" ? random.Near(0x3FFF, 160)
+                                                         : random.Next();
+      CheckUnary(name, x, m);
+    }
+  }
+}
+
+TEST(X87Oracle, CompareOnSpecialOperands) {
+  const auto operands = testing::SpecialOperands();
+  Mismatches m("compare");
+  for (const Extended& a : operands) {
+    for (const Extended& b : operands) {
+      FpFlags mf = 0, uf = 0;
+      const int model = static_cast<int>(soft::Compare(a, b, mf));
+      const int unit = static_cast<int>(x87::Compare(a, b, uf));
+      m.Check(HexOf(a) + ", " + HexOf(b), std::to_string(model) + FlagText(mf),
+              std::to_string(unit) + FlagText(uf));
+    }
+  }
+}
+
+void CheckWiden(std::uint32_t bits, Mismatches& m) {
+  FpFlags mf = 0, uf = 0;
+  const float value = single::FromBits(bits);
+  m.Check(std::to_string(bits), Outcome(soft::FromSingle(value, mf), mf),
+          Outcome(x87::FromSingle(value, uf), uf));
+}
+
+void CheckWidenAndNarrowBack(std::uint32_t bits, Mismatches& m) {
+  CheckWiden(bits, m);
+  FpFlags f = 0;
+  const Extended wide = soft::FromSingle(single::FromBits(bits), f);
+  FpFlags mf = 0, uf = 0;
+  const std::uint32_t model = single::BitsOf(soft::ToSingle(wide, mf));
+  const std::uint32_t unit = single::BitsOf(x87::ToSingle(wide, uf));
+  m.Check("back " + std::to_string(bits), std::to_string(model) + FlagText(mf),
+          std::to_string(unit) + FlagText(uf));
+}
+
+// A sample of every exponent and a stretch of each end of the fraction; every value of the
+// format in AllSinglesWidenedAndNarrowedBack.
+TEST(X87Oracle, SinglesWidenedAndNarrowedBack) {
+  Mismatches m("single");
+  for (std::uint32_t high = 0; high < 512; ++high) {
+    for (std::uint32_t low : {0u, 1u, 2u, 0x3FFFFFu, 0x400000u, 0x400001u, 0x7FFFFEu, 0x7FFFFFu}) {
+      CheckWidenAndNarrowBack((high << 23) | low, m);
+    }
+  }
+  testing::OperandGenerator random(0x5EED0003);
+  for (std::uint64_t i = 0; i < RandomCases(); ++i) {
+    CheckWidenAndNarrowBack(static_cast<std::uint32_t>(random.Raw()), m);
+  }
+}
+
+TEST(X87OracleLong, AllSinglesWidenedAndNarrowedBack) {
+  Mismatches m("single");
+  std::uint32_t bits = 0;
+  do {
+    CheckWidenAndNarrowBack(bits, m);
+  } while (++bits != 0);
+}
+
+TEST(X87Oracle, IntegersWidened) {
+  testing::OperandGenerator random(0x5EED0004);
+  for (std::uint64_t i = 0; i < 100000; ++i) {
+    const std::uint64_t n = random.Raw() >> (i % 64);
+    EXPECT_TRUE(soft::FromInteger(n).SameBits(x87::FromInteger(n))) << n;
+  }
+  for (const std::uint64_t n : {0ULL, 1ULL, ~0ULL, 1ULL << 63, (1ULL << 63) - 1}) {
+    EXPECT_TRUE(soft::FromInteger(n).SameBits(x87::FromInteger(n))) << n;
+  }
+}
+
+}  // namespace
+}  // namespace payout
