@@ -77,11 +77,13 @@ class Window:
 
 
 def summary(state):
-    """What a time-out message shows of the probe's state: the focus, the boxes, the error box."""
+    """What a time-out message shows of the probe's state: the window's place, the focus, the
+    boxes, the error box."""
     if isinstance(state, dict) and state.get("form"):
         boxes = {k: (v["text"], v["selection"]) for k, v in state["controls"].items()
                  if k.startswith("Edit")}
-        return repr({"focus": state.get("focus"), "boxes": boxes, "error_box": state["error_box"]})
+        return repr({"rect": state["form"]["rect"], "focus": state.get("focus"), "boxes": boxes,
+                     "error_box": state["error_box"]})
     return repr(state)
 
 
