@@ -10,6 +10,10 @@ echo "== build and test (the benchmarks run once briefly; the figures: bash benc
 configure_and_build "$ROOT/build" -DPAYOUT_TESTS=ON -DPAYOUT_BENCH=ON
 ctest --test-dir "$ROOT/build" --output-on-failure --no-tests=error -j "$JOBS"
 
+echo "== the benchmark configuration (Release, as scripts/bench.sh builds it), warnings as errors"
+configure_and_build "$ROOT/build-bench" -DCMAKE_BUILD_TYPE=Release -DPAYOUT_TESTS=OFF \
+  -DPAYOUT_BENCH=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+
 echo "== address and undefined-behaviour sanitizers: core, terminal command, market library"
 configure_and_build "$ROOT/build-sanitize" -DPAYOUT_GUI=OFF -DPAYOUT_SANITIZE=ON
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \

@@ -50,7 +50,7 @@ const ControlLayout kEdit2{"Edit2", {96, 24, 46, 21}, "", true, 1, "平赔"};
 const ControlLayout kEdit3{"Edit3", {160, 24, 46, 21}, "", true, 2, "负赔"};
 const ControlLayout kEdit4{"Edit4", {88, 56, 57, 21}, "", false, 3, "赔付率"};
 const ControlLayout kButton1{"Button1", {160, 56, 49, 22}, "计算", true, 4};
-const ControlLayout kEdit5{"Edit5", {88, 88, 57, 21}, "0.895", true, 5, "新赔付"};
+const ControlLayout kEdit5{"Edit5", {88, 88, 57, 21}, kInitialTargetText, true, 5, "新赔付"};
 const ControlLayout kButton2{"Button2", {160, 88, 49, 22}, "转换", true, 6};
 const ControlLayout kEdit6{"Edit6", {40, 128, 46, 21}, "", false, 7, "转换后胜赔"};
 const ControlLayout kEdit7{"Edit7", {96, 128, 46, 21}, "", false, 8, "转换后平赔"};

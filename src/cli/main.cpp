@@ -1,4 +1,5 @@
 // payoutcalc: the window's commands from a terminal.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include "cli/cli.h"
 #include "cli/os_io.h"
 #include "cli/output.h"
+#include "rules/box_set.h"
 #include "rules/error_text.h"
 
 #ifndef PAYOUT_VERSION
@@ -33,7 +35,9 @@ void PrintProblem(const Context& context, std::string_view what, std::string_vie
 }
 
 std::string DefaultTarget(const Context& context) {
-  return std::string("0") + context.options.format.decimal_separator + "895";
+  std::string target(kInitialTargetText);
+  std::replace(target.begin(), target.end(), '.', context.options.format.decimal_separator);
+  return target;
 }
 
 namespace {

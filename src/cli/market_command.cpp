@@ -55,7 +55,9 @@ std::string AnalysisJson(const Market& m, const std::vector<long double>& implie
   for (std::size_t c = 0; c < columns.size(); ++c) {
     const MethodColumn& col = columns[c];
     if (c > 0) out += ", ";
-    out += "{" + ResultJson(col.method, col.result);
+    // Appended apart: GCC 12 optimising warns -Wrestrict, wrongly, on "{" + std::string.
+    out += '{';
+    out += ResultJson(col.method, col.result);
     if (col.result.status != market::Status::kUndefined) {
       out += ", \"probabilities\": " + JsonArray(col.fair, JsonNumber) + ", \"fair_odds\": " +
              JsonArray(col.fair, [](long double p) { return JsonNumber(1.0L / p); }) +
@@ -71,7 +73,12 @@ std::string AnalysisJson(const Market& m, const std::vector<long double>& implie
 std::string MeasureLines(const market::Measures& m, int winners, const Settings& s) {
   const bool one = winners == 1;
   Table table(2);
-  auto percent = [&](long double v) { return "(" + Fixed(100.0L * v, 2, s) + "%)"; };
+  // Built by appending, for the same false -Wrestrict of GCC 12 as above.
+  auto percent = [&](long double v) {
+    std::string text = "(";
+    text += Fixed(100.0L * v, 2, s);
+    return text + "%)";
+  };
   table.Row({"booksum", "Σ = Σ 1/oᵢ", Fixed(m.booksum, 6, s), ""});
   table.Row({"payout", one ? "1/Σ" : "k/Σ", Fixed(m.payout, 6, s), percent(m.payout)});
   table.Row(

@@ -25,10 +25,11 @@ int RunReprice(const Context& context, const CommandLine& line) {
   const std::string method(market::MethodName(s.method));
 
   if (s.json) {
-    std::string out = "{" + ResultJson(s.method, r.result) + ", \"target\": " + JsonNumber(target) +
-                      ", \"winners\": " + std::to_string(m.winners) + ", " +
-                      MeasuresJson(measures) + ", \"fair\": {" +
-                      ResultJson(s.method, r.fair_result) + "}, \"outcomes\": [";
+    // Begun on its own: GCC 12 optimising warns -Wrestrict, wrongly, on "{" + std::string.
+    std::string out = "{";
+    out += ResultJson(s.method, r.result) + ", \"target\": " + JsonNumber(target) +
+           ", \"winners\": " + std::to_string(m.winners) + ", " + MeasuresJson(measures) +
+           ", \"fair\": {" + ResultJson(s.method, r.fair_result) + "}, \"outcomes\": [";
     for (std::size_t i = 0; i < m.odds.size(); ++i) {
       if (i > 0) out += ", ";
       out += "{\"name\": " + JsonString(OutcomeLabel(m, i)) +

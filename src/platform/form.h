@@ -30,11 +30,13 @@ class Control {
 // Static text: opaque, of fixed size, cut off at its edges, never focused.
 class Label : public Control {};
 
-// Single-line edit box holding a box text (8-bit, in the platform's code page).
+// Single-line edit box holding a box text (a byte string, UTF-8 in every backend).
 class Edit : public Control {
  public:
   // Sees every character typed into the box, as its 8-bit code by reference, before the box
-  // does; setting it to 0 swallows the character. Keys held with Alt never reach it.
+  // does; setting it to 0 swallows the character. Keys held with Alt never reach it. The code
+  // is what the backend's system would deliver: under Qt each UTF-8 byte of the character, one
+  // call each; under Win32 its byte in the user's ANSI code page.
   using KeyPressHandler = std::function<void(Control* sender, std::uint8_t& key)>;
 
   virtual std::string Text() const = 0;

@@ -23,8 +23,9 @@ class BoxSet {
   virtual void Write(Box box, std::string_view text) = 0;
 };
 
-// The initial text of Edit5, the target payout rate.
-inline constexpr std::string_view kInitialTargetText = "0.895";
+// The initial text of Edit5, the target payout rate; also the terminal's default target. An
+// array, so the window's layout table can hold it as its text.
+inline constexpr char kInitialTargetText[] = "0.895";
 
 // A box set without a window: every text empty but Edit5, which holds "0.895".
 class TextBoxSet final : public BoxSet {

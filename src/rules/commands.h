@@ -21,7 +21,8 @@ ComputeOutcome RunCompute(BoxSet& boxes);
 
 // Reads rate (Edit4), target (Edit5) and the three odds, each narrowed to an Odds value; then
 // writes FormatFixed(ConvertOdds(odds, target, rate), "0.000") to Edit6, Edit7, Edit8, each box
-// right after its own value. No test: an empty Edit4 raises EConvertError.
+// right after its own value. Unlike RunCompute it tests no box first: an empty Edit4 raises
+// EConvertError.
 //   Edit4 = "0.9235", Edit5 = "0.895", odds as above -> "2.035", "3.101", "3.295".
 void RunConvert(BoxSet& boxes);
 

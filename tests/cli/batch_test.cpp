@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "run_program.h"
@@ -274,76 +275,86 @@ TEST(Batch, EachRecordIsAQuote) {
   }
 }
 
+// What one command makes of a row's input: its exit status, and either one record of its
+// output with nothing on standard error, or the first line of standard error.
+struct DialectOutcome {
+  enum class Kind { kRecord, kMessage };
+  Kind kind;
+  int status;
+  std::string text;  // the record, or the message after "payoutcalc: COMMAND"
+  int record = 1;    // which record after the header
+};
+
+DialectOutcome Record(int status, std::string text, int record = 1) {
+  return {DialectOutcome::Kind::kRecord, status, std::move(text), record};
+}
+
+DialectOutcome Message(int status, std::string text) {
+  return {DialectOutcome::Kind::kMessage, status, std::move(text)};
+}
+
 // batch and market-batch read one dialect: the same delimiter rule, line ends, byte-order
-// mark, limits and messages. `out` is the first record after the header, the same for both.
+// mark, limits and messages.
 TEST(Batch, BothCommandsShareOneDialect) {
   struct Row {
     const char* name;
     std::vector<std::string> options;
     std::string input;
-    int status;
-    std::string batch_record;   // the first record after the header, or the stderr line
-    std::string market_record;  // the same for market-batch
+    DialectOutcome batch;
+    DialectOutcome market;
   };
-  const char* const kTooLong = ": line 2: the record is longer than 1048576 bytes";
+  const DialectOutcome kTooLong = Message(2, ": line 2: the record is longer than 1048576 bytes");
+  const std::string kLongest(1 << 20, '7');
   const std::vector<Row> rows = {
       {"byte_order_mark_skipped",
        {},
        "\xEF\xBB\xBF"
        "2,3,4\n",
-       0,
-       "2,3,4,0.895,0.9231,1.939,2.909,3.878,",
-       "0.923077,2.058,3.088,4.117,0.950000,"},
+       Record(0, "2,3,4,0.895,0.9231,1.939,2.909,3.878,"),
+       Record(0, "0.923077,2.058,3.088,4.117,0.950000,")},
       // The issue's file: a decimal comma takes ';', so six comma-cut pieces are no record.
       {"decimal_comma_delimiter",
        {"--separator", ","},
        "2,10;3,20;3,40\n",
-       0,
-       "2,10;3,20;3,40;0,895;0,9235;2,035;3,101;3,295;",
-       "0,923525;2,160;3,292;3,497;0,950000;"},
+       Record(0, "2,10;3,20;3,40;0,895;0,9235;2,035;3,101;3,295;"),
+       Record(0, "0,923525;2,160;3,292;3,497;0,950000;")},
       {"comma_cut_pieces_are_one_field",
        {"--separator", ","},
        "2,10,3,20,3,40\n",
-       -1,
-       "2,10,3,20,3,40;;;0,895;;;;;expected 3 or 4 fields, found 1",
-       ": record 1 (line 1): 1 field: a market needs at least 2 fields"},
+       Record(1, "2,10,3,20,3,40;;;0,895;;;;;expected 3 or 4 fields, found 1"),
+       Message(2, ": record 1 (line 1): 1 field: a market needs at least 2 fields")},
       {"lone_cr_is_data",
        {},
        "2,3,4\r5,6\n",
-       -1,
-       "2,3,\"4\r5\",6,,,,,\"'4\r5' is not a valid floating point value.\"",
-       ": record 1 (line 1): outcome 3: decimal odds '4\\x0d5' are not a number"},
+       Record(1, "2,3,\"4\r5\",6,,,,,\"'4\r5' is not a valid floating point value.\""),
+       Message(1, ": record 1 (line 1): outcome 3: decimal odds '4\\x0d5' are not a number")},
       {"delimiter_is_the_separator",
        {"--delimiter", "."},
        "2,3,4\n",
-       2,
-       ": unusable delimiter: '.' is the decimal separator",
-       ": unusable delimiter: '.' is the decimal separator"},
+       Message(2, ": unusable delimiter: '.' is the decimal separator"),
+       Message(2, ": unusable delimiter: '.' is the decimal separator")},
       {"delimiter_is_a_quote",
        {"--delimiter", "\""},
        "2,3,4\n",
-       2,
-       ": unusable delimiter: the quote",
-       ": unusable delimiter: the quote"},
+       Message(2, ": unusable delimiter: the quote"),
+       Message(2, ": unusable delimiter: the quote")},
       {"delimiter_is_a_line_end",
        {"--delimiter", "\n"},
        "2,3,4\n",
-       2,
-       ": unusable delimiter: a line end",
-       ": unusable delimiter: a line end"},
-      {"record_over_the_limit",
+       Message(2, ": unusable delimiter: a line end"),
+       Message(2, ": unusable delimiter: a line end")},
+      {"record_over_the_limit", {}, "2,3,4\n" + kLongest + "7\n", kTooLong, kTooLong},
+      // Read whole: batch answers it as a record of one field, market-batch as a market of one.
+      {"record_at_the_limit",
        {},
-       "2,3,4\n" + std::string((1 << 20) + 1, '7') + "\n",
-       2,
-       kTooLong,
-       kTooLong},
-      {"record_at_the_limit", {}, "2,3,4\n" + std::string(1 << 20, '7') + "\n", -1, "", ""},
+       "2,3,4\n" + kLongest + "\n",
+       Record(1, kLongest + ",,,0.895,,,,,\"expected 3 or 4 fields, found 1\"", 2),
+       Message(2, ": record 2 (line 2): 1 field, expected 3")},
       {"unterminated_quote",
        {},
        "2,3,4\n\"2,3,4\n",
-       2,
-       ": line 2: unterminated quoted field",
-       ": line 2: unterminated quoted field"},
+       Message(2, ": line 2: unterminated quoted field"),
+       Message(2, ": line 2: unterminated quoted field")},
   };
   for (const Row& row : rows) {
     for (const bool market : {false, true}) {
@@ -353,20 +364,18 @@ TEST(Batch, BothCommandsShareOneDialect) {
       const bool comma = !row.options.empty() && row.options[0] == "--separator";
       if (market) args.push_back(comma ? "0,95" : "0.95");
       const auto result = RunProgram(PAYOUTCALC, args, row.input, {"LC_ALL=C"});
-      const std::string& want = market ? row.market_record : row.batch_record;
+      const DialectOutcome& want = market ? row.market : row.batch;
       const std::string where = std::string(row.name) + " " + command;
-      if (row.status >= 0) {
-        EXPECT_EQ(result.status, row.status) << where << result.err;
-      }
-      if (want.starts_with(": ")) {
-        EXPECT_EQ(result.err.substr(0, result.err.find('\n')), "payoutcalc: " + command + want)
+      EXPECT_EQ(result.status, want.status) << where << result.err;
+      if (want.kind == DialectOutcome::Kind::kMessage) {
+        EXPECT_EQ(result.err.substr(0, result.err.find('\n')), "payoutcalc: " + command + want.text)
             << where;
-      } else if (!want.empty()) {
-        const auto first = result.out.find('\n') + 1;
-        EXPECT_EQ(result.out.substr(first, result.out.find('\n', first) - first), want) << where;
-      } else {
-        EXPECT_EQ(result.err.find("longer than"), std::string::npos) << where << result.err;
+        continue;
       }
+      EXPECT_EQ(result.err, "") << where;
+      std::size_t begin = result.out.find('\n') + 1;
+      for (int i = 1; i < want.record; ++i) begin = result.out.find('\n', begin) + 1;
+      EXPECT_EQ(result.out.substr(begin, result.out.find('\n', begin) - begin), want.text) << where;
     }
   }
 }

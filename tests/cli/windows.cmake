@@ -47,5 +47,6 @@ endforeach()
 
 # Every market method against mpmath at 50 digits, through payoutcalc.exe's JSON.
 add_test(NAME market_reference
-         COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/market/market_reference.py ${launcher})
+         COMMAND ${PAYOUT_PYTHON_RUN} mpmath=python3-mpmath --
+                 ${PROJECT_SOURCE_DIR}/tests/market/market_reference.py ${launcher})
 set_tests_properties(market_reference PROPERTIES LABELS market FIXTURES_REQUIRED wine TIMEOUT 600)

@@ -21,9 +21,10 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ICONS = os.path.join(HERE, "..", "..", "assets", "icons")
-sys.path[:0] = [HERE, os.path.join(HERE, "..", "assets")]
+sys.path[:0] = [HERE, os.path.join(HERE, "..", "assets"), os.path.join(HERE, "..", "support")]
 from check_icons import read_png  # noqa: E402
-from xsession import TIMEOUT, Failure, Pending, Session, wait_for  # noqa: E402
+from linux_session import Session  # noqa: E402
+from x_session import TIMEOUT, Failure, Pending, wait_for  # noqa: E402
 
 TITLE = "赔付率工具-ByQuorvel"
 SCREEN_W, SCREEN_H = 1024, 768

@@ -4,10 +4,12 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
 #include <csignal>
+#include <optional>
 #include <stdexcept>
 
 #include "calc/errors.h"
@@ -631,6 +633,17 @@ void WindowTest::sessionEndSignalsEndTheLoopWithZero() {
 }
 
 void WindowTest::settingsChangeRereadsTheSeparator() {
+  // The tests after this one read the locale the run began with.
+  const std::optional<QByteArray> before =
+      qEnvironmentVariableIsSet("LC_ALL") ? std::optional(qgetenv("LC_ALL")) : std::nullopt;
+  const auto restore = qScopeGuard([&] {
+    if (before) {
+      qputenv("LC_ALL", *before);
+    } else {
+      qunsetenv("LC_ALL");
+    }
+    payout::SetNumberFormat(payout::NumberFormat{'.'});
+  });
   qputenv("LC_ALL", "C");
   payout::SetNumberFormat(payout::NumberFormat{','});
   QEvent announcement(QEvent::LocaleChange);

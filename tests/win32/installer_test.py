@@ -16,8 +16,10 @@ import sys
 import tempfile
 import zipfile
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from wine_session import Failure, WineSession, report, wait_for  # noqa: E402
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [HERE, os.path.join(HERE, "..", "support")]
+from wine_session import WineSession  # noqa: E402
+from x_session import Failure, report, wait_for  # noqa: E402
 
 START_MENU_ENTRY = "赔付率工具.lnk"
 INSTALL_DIR = r"C:\PayoutRate"

@@ -16,8 +16,10 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from wine_session import Failure, WineSession, report, wait_for  # noqa: E402
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [HERE, os.path.join(HERE, "..", "support")]
+from wine_session import WineSession  # noqa: E402
+from x_session import Failure, Pending, report, wait_for  # noqa: E402
 
 TITLE = "赔付率工具-ByQuorvel"
 CLIENT = (259, 199)
@@ -54,7 +56,7 @@ class Window:
         """Waits until condition(state) holds; returns that state."""
         def probe():
             state = self.state()
-            return state if condition(state) else Pending(state)
+            return state if condition(state) else Pending(summary(state))
         return wait_for(what, probe, timeout=timeout)
 
     def text(self, state, box):
@@ -74,20 +76,26 @@ class Window:
         self.session.run(["xdotool", "windowactivate", "--sync", str(xid)], timeout=30)
 
 
-class Pending:
-    def __init__(self, seen):
-        self.seen = seen
+def summary(state):
+    """What a time-out message shows of the probe's state: the window's place, the focus, the
+    boxes, the error box."""
+    if isinstance(state, dict) and state.get("form"):
+        boxes = {k: (v["text"], v["selection"]) for k, v in state["controls"].items()
+                 if k.startswith("Edit")}
+        return repr({"rect": state["form"]["rect"], "focus": state.get("focus"), "boxes": boxes,
+                     "error_box": state["error_box"]})
+    return repr(state)
 
-    def __bool__(self):
-        return False
 
-    def __repr__(self):
-        s = self.seen
-        if isinstance(s, dict) and s.get("form"):
-            boxes = {k: (v["text"], v["selection"]) for k, v in s["controls"].items()
-                     if k.startswith("Edit")}
-            return repr({"focus": s.get("focus"), "boxes": boxes, "error_box": s["error_box"]})
-        return repr(s)
+def enter_odds(window, odds):
+    """Types the three odds into Edit1..Edit3, each ended by Enter, which walks on to the next
+    box and from Edit3 to Button1; returns the state once Button1 has the focus."""
+    for text, (box, following) in zip(odds, [("Edit1", "Edit2"), ("Edit2", "Edit3"),
+                                              ("Edit3", "Button1")]):
+        window.type(text)
+        window.keys("Return")
+        state = window.wait(f"Enter to walk from {box} to {following}", focus_is(following))
+    return state
 
 
 def focus_is(box):
@@ -155,15 +163,7 @@ def scenarios(session, window):
     state = window.wait("the focus in Edit1", focus_is("Edit1"))
 
     step("keyboard road 2.1 Enter 3.3 Enter 3.6 Enter Enter")
-    window.type("2.1")
-    window.keys("Return")
-    window.wait("Enter to walk to Edit2", focus_is("Edit2"))
-    window.type("3.3")
-    window.keys("Return")
-    window.wait("Enter to walk to Edit3", focus_is("Edit3"))
-    window.type("3.6")
-    window.keys("Return")
-    state = window.wait("Enter to walk to Button1", focus_is("Button1"))
+    state = enter_odds(window, ["2.1", "3.3", "3.6"])
     check(window.text(state, "Edit4") == "", "Enter into Button1 computed already")
     window.keys("Return")
     state = window.wait("the rate in Edit4", lambda s: window.text(s, "Edit4") == RATE_ROAD)
@@ -186,15 +186,7 @@ def scenarios(session, window):
     state = window.wait("Shift+Tab to Edit1", focus_is("Edit1"))
 
     step("2.10 3.20 3.40 computed and converted by Tab and Space")
-    window.type("2.10")
-    window.keys("Return")
-    window.wait("Edit2", focus_is("Edit2"))
-    window.type("3.20")
-    window.keys("Return")
-    window.wait("Edit3", focus_is("Edit3"))
-    window.type("3.40")
-    window.keys("Return")
-    window.wait("Button1", focus_is("Button1"))
+    enter_odds(window, ["2.10", "3.20", "3.40"])
     window.keys("Return")
     window.wait("the rate 0.9235", lambda s: window.text(s, "Edit4") == "0.9235")
     window.keys("Tab")

@@ -1,10 +1,12 @@
-"""A private desktop session for end-to-end runs: Xvfb, openbox, a session bus and the
-accessibility bus, each started by this module and ended by it again.
+"""A private X session for end-to-end runs, the base of the Linux and the wine sessions: Xvfb and
+openbox, each started by this module and ended by it again, and the waits on conditions that the
+tests use.
 
 Every process started here, and everything those start in turn (D-Bus activates helpers such as
-at-spi2-registryd, which outlive their parent), carries the session's own XDG_RUNTIME_DIR in its
-environment. Ending the session kills the processes it started by PID, then sweeps /proc for
-any other process whose environment names that directory, so nothing is left behind.
+at-spi2-registryd, wine starts its server and services), carries the session's own
+XDG_RUNTIME_DIR in its environment. Ending the session kills the processes it started by PID,
+then sweeps /proc for any other process whose environment names that directory, so nothing is
+left behind.
 """
 
 import ctypes
@@ -18,6 +20,10 @@ import time
 
 
 _PR_SET_CHILD_SUBREAPER = 36
+
+# The system's openbox configuration, and the setting of it that centres new windows.
+OPENBOX_RC = "/etc/xdg/openbox/rc.xml"
+_OPENBOX_CENTRING = "<center>yes</center>"
 
 
 class Failure(Exception):
@@ -61,6 +67,17 @@ def wait_for(what, probe, timeout=TIMEOUT, interval=0.05):
         time.sleep(interval)
 
 
+def report(run, args):
+    """Runs one test, prints PASS or FAIL with the failed check, and gives ctest's exit code."""
+    try:
+        run(args)
+    except Failure as failure:
+        print(f"FAIL: {failure}", flush=True)
+        return 1
+    print("PASS", flush=True)
+    return 0
+
+
 def _read_line(fd, timeout, what):
     """One line from a pipe that a child writes, e.g. Xvfb's display number."""
     data = b""
@@ -76,11 +93,28 @@ def _read_line(fd, timeout, what):
     return data.decode().strip()
 
 
-class Session:
-    def __init__(self, screen="1024x768x24", log_dir=None, dpi=96):
+def openbox_config(system_config):
+    """openbox's configuration with its own centring of new windows turned off, so that a window
+    that shows up centred has placed itself. A configuration without that setting is refused:
+    replacing nothing would leave openbox's default, which centres."""
+    if _OPENBOX_CENTRING not in system_config:
+        raise Failure(f"{OPENBOX_RC}: no {_OPENBOX_CENTRING} to turn off")
+    return system_config.replace(_OPENBOX_CENTRING, "<center>no</center>")
+
+
+class XSession:
+    """Xvfb and openbox in a runtime directory of their own. Subclasses add their services in
+    _before_window_manager() and _after_window_manager(), and may end more in close()."""
+
+    # What the session starts; a subclass names its own package list and adds its tools.
+    TOOLS = ("Xvfb", "openbox", "xdotool", "xprop")
+    PACKAGES = "scripts/apt/e2e.txt"
+
+    def __init__(self, screen="1024x768x24", log_dir=None, dpi=96, prefix="payout-e2e-"):
         self.screen = screen
         self.log_dir = log_dir
         self.dpi = dpi
+        self.prefix = prefix
         self.runtime = None
         self.env = None
         self._started = []  # (name, Popen), in start order
@@ -100,18 +134,18 @@ class Session:
         return False
 
     def _start(self):
-        for tool in ("Xvfb", "openbox", "dbus-daemon", "dbus-send", "xprop"):
+        for tool in self.TOOLS:
             if shutil.which(tool) is None:
-                raise Failure(f"{tool} is not installed (see scripts/apt/e2e.txt)")
+                raise Failure(f"{tool} is not installed (see {self.PACKAGES})")
         # Orphaned helpers become our children, so that we can reap them after killing them.
         ctypes.CDLL(None, use_errno=True).prctl(_PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
         # A fresh, private runtime directory per run; also the mark of every process of ours.
-        self.runtime = tempfile.mkdtemp(prefix="payout-e2e-")
+        self.runtime = tempfile.mkdtemp(prefix=self.prefix)
         os.chmod(self.runtime, 0o700)
         env = {k: v for k, v in os.environ.items()
                if k not in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS",
                             "AT_SPI_BUS_ADDRESS", "QT_QPA_PLATFORM", "SESSION_MANAGER",
-                            "XAUTHORITY")}
+                            "XAUTHORITY", "WINEPREFIX")}
         env.update(XDG_RUNTIME_DIR=self.runtime,
                    XDG_CONFIG_HOME=os.path.join(self.runtime, "config"),
                    XDG_CACHE_HOME=os.path.join(self.runtime, "cache"),
@@ -129,21 +163,7 @@ class Session:
             self.run(["xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set",
                       "RESOURCE_MANAGER", f"Xft.dpi:\t{self.dpi}\n"])
 
-        bus = "unix:path=" + os.path.join(self.runtime, "bus")
-        env["DBUS_SESSION_BUS_ADDRESS"] = self._spawn_and_read("dbus-daemon", lambda fd: [
-            "dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + bus,
-            f"--print-address={fd}"])
-
-        launcher = "/usr/libexec/at-spi-bus-launcher"
-        if not os.access(launcher, os.X_OK):
-            raise Failure(f"{launcher} is missing (package at-spi2-core)")
-        self._spawn("at-spi-bus-launcher", [launcher, "--launch-immediately"])
-        wait_for("the accessibility bus (org.a11y.Bus) on the session bus",
-                 lambda: "true" in self.run(
-                     ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
-                      "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
-                      "string:org.a11y.Bus"]))
-
+        self._before_window_manager()
         self._spawn("openbox", ["openbox", "--sm-disable", "--config-file",
                                 self._openbox_config()])
         # openbox is managing once it has set its check window on the root.
@@ -151,6 +171,13 @@ class Session:
                  lambda: "window id" in self.run(["xprop", "-root",
                                                   "_NET_SUPPORTING_WM_CHECK"]))
         self._settle_key_grabs()
+        self._after_window_manager()
+
+    def _before_window_manager(self):
+        """Services the window manager or the program need from the start (buses)."""
+
+    def _after_window_manager(self):
+        """Services that may open windows of their own."""
 
     def _settle_key_grabs(self):
         """The first XTEST key of a fresh server makes the XTEST keyboard the core keyboard's
@@ -185,21 +212,20 @@ class Session:
             os.close(read_end)
 
     def _openbox_config(self):
-        """The system's openbox configuration with openbox's own centring of new windows
-        turned off: a window that shows up centred has placed itself."""
-        with open("/etc/xdg/openbox/rc.xml", encoding="utf-8") as f:
-            config = f.read()
-        if "<center>yes</center>" not in config:
-            raise Failure("/etc/xdg/openbox/rc.xml: no <center>yes</center> to turn off")
+        with open(OPENBOX_RC, encoding="utf-8") as f:
+            config = openbox_config(f.read())
         path = os.path.join(self.runtime, "openbox-rc.xml")
         with open(path, "w", encoding="utf-8") as f:
-            f.write(config.replace("<center>yes</center>", "<center>no</center>"))
+            f.write(config)
         return path
 
+    def _log(self, name, mode="wb"):
+        if not self.log_dir:
+            return subprocess.DEVNULL
+        return open(os.path.join(self.log_dir, f"{name}.log"), mode)
+
     def _spawn(self, name, argv, **kwargs):
-        log = subprocess.DEVNULL
-        if self.log_dir:
-            log = open(os.path.join(self.log_dir, f"{name}.log"), "wb")
+        log = self._log(name)
         process = subprocess.Popen(argv, env=self.env, stdin=subprocess.DEVNULL, stdout=log,
                                    stderr=log, start_new_session=True, **kwargs)
         if log is not subprocess.DEVNULL:
@@ -209,52 +235,28 @@ class Session:
 
     # -- use -------------------------------------------------------------------------------
 
-    def run(self, argv, check=True, timeout=TIMEOUT):
+    def run(self, argv, check=True, timeout=TIMEOUT, cwd=None):
         """Runs a short command inside the session and returns its standard output."""
         done = subprocess.run(argv, env=self.env, stdin=subprocess.DEVNULL,
-                              capture_output=True, timeout=timeout)
+                              capture_output=True, timeout=timeout, cwd=cwd)
         if check and done.returncode != 0:
             raise Failure(f"{' '.join(argv)} exited with {done.returncode}: "
                           f"{done.stderr.decode(errors='replace').strip()}")
-        return done.stdout.decode(errors="replace")
+        return done.stdout.decode("utf-8", errors="replace")
 
-    def active_window(self):
-        """The X window id the window manager names as active (_NET_ACTIVE_WINDOW), or 0."""
-        line = self.run(["xprop", "-root", "_NET_ACTIVE_WINDOW"], check=False)
-        if "#" not in line:
-            return 0
-        try:
-            return int(line.split("#", 1)[1].split(",")[0].strip(), 16)
-        except ValueError:
-            return 0
-
-    def wait_active(self, xid, what="the window", activate=True, grace=5.0):
-        """Waits until the window manager has made `xid` the active window. A new window is
-        focused by openbox on its own; if it is not within `grace` and `activate` is set, it
-        is activated as a click on it would do, and waited for again."""
-        wanted = int(xid, 0) if isinstance(xid, str) else xid
-
-        def active():
-            now = self.active_window()
-            return now == wanted or Pending(f"active window {now:#x}")
-
-        if not activate:
-            return wait_for(f"{what} ({wanted:#x}) to be active", active)
-        try:
-            return wait_for(f"{what} ({wanted:#x}) to be active", active, timeout=grace)
-        except Failure:
-            try:
-                self.run(["xdotool", "windowactivate", "--sync", str(wanted)], check=False)
-            except subprocess.TimeoutExpired:
-                pass  # the wait below says what was seen instead
-            return wait_for(f"{what} ({wanted:#x}) to be active after activating it", active)
-
-    def launch(self, argv, env=None):
-        """Starts the program under test; the caller waits for it and reads its output."""
+    def launch(self, argv, env=None, cwd=None, log=None):
+        """Starts the program under test; the caller waits for it. Its output goes to the log
+        `log` when named, else to pipes the caller reads."""
+        if log is None:
+            out = err = subprocess.PIPE
+        else:
+            out = self._log(log)
+            err = subprocess.STDOUT if out is not subprocess.DEVNULL else out
         process = subprocess.Popen(argv, env=env or self.env, stdin=subprocess.DEVNULL,
-                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                   start_new_session=True)
-        self._started.append((os.path.basename(argv[0]), process))
+                                   stdout=out, stderr=err, cwd=cwd, start_new_session=True)
+        if log is not None and out is not subprocess.DEVNULL:
+            out.close()
+        self._started.append((log or os.path.basename(argv[0]), process))
         return process
 
     # -- end -------------------------------------------------------------------------------
