@@ -47,7 +47,7 @@ TEST(WindowConvert, MultiplicativeScalingMatchesDigitForDigit) {
     const Odds target = NarrowToOdds(TextToNumber(target_text));
     for (int i = 0; i < 3; ++i) {
       const Odds odds = NarrowToOdds(TextToNumber(texts[i]));
-      const long double ours = ScaleToPayout(odds, target, rate);
+      const Real ours = ScaleToPayout(odds, target, rate);
       ASSERT_EQ(FormatFixed(ours, kOddsPattern), boxes.Text(converted_boxes[i]))
           << texts[0] << " " << texts[1] << " " << texts[2] << " at " << target_text;
       ASSERT_EQ(ours, ConvertOdds(odds, target, rate));
@@ -60,10 +60,10 @@ TEST(WindowConvert, RepriceIsTheScalingAtTheMarketsRate) {
   std::mt19937_64 random(11);
   std::uniform_int_distribution<int> odds_hundredths(101, 3000);
   for (int trial = 0; trial < 2000; ++trial) {
-    std::vector<long double> odds(3);
-    for (long double& o : odds) o = static_cast<Odds>(odds_hundredths(random) / 100.0);
-    const long double rate = Measure(ImpliedProbabilities(odds), 1).payout;
-    std::vector<long double> out(3);
+    std::vector<Real> odds(3);
+    for (Real& o : odds) o = static_cast<Odds>(odds_hundredths(random) / 100.0);
+    const Real rate = Measure(ImpliedProbabilities(odds), 1).payout;
+    std::vector<Real> out(3);
     Reprice(Method::kMultiplicative, odds, 1, 0.895f, out);
     for (int i = 0; i < 3; ++i) ASSERT_EQ(out[i], ScaleToPayout(odds[i], 0.895f, rate));
   }
