@@ -164,10 +164,11 @@ bool ReadPlainNumber(std::string_view text, char separator, Real& value) noexcep
   // from_chars takes no '+'.
   const char* first = plain.data() + (plain[0] == '+' ? 1 : 0);
   const char* last = plain.data() + plain.size();
-#ifdef _WIN32
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)
   // mingw-w64's libstdc++ reads a long double through a double there (no strtold_l to do
-  // better), which loses the last 11 bits; its strtold is exact. payoutcalc never sets a C
-  // locale, so the point is '.'.
+  // better), which loses the last 11 bits, and emscripten's libc++ has no floating-point
+  // from_chars at all; the strtold of both is exact. Neither payoutcalc nor the web build sets
+  // a C locale, so the point is '.'.
   errno = 0;
   char* end = nullptr;
   value = std::strtold(first, &end);
