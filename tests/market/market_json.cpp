@@ -43,9 +43,9 @@ std::string ResultJson(Method method, const MethodResult& r) {
 std::string MarketJson(const Market& m) {
   const std::vector<Real> implied = ImpliedProbabilities(m.odds);
   const Measures measures = Measure(implied, m.winners);
-  std::string out = "{\"booksum\": " + Number(measures.booksum) +
-                    ", \"payout\": " + Number(measures.payout) + ", \"sure_gain\": " +
-                    (HasSureGain(measures, m.winners) ? "{}" : "null") + ", \"methods\": [";
+  std::string out =
+      "{\"booksum\": " + Number(measures.booksum) + ", \"payout\": " + Number(measures.payout) +
+      ", \"sure_gain\": " + (HasSureGain(measures, m.winners) ? "{}" : "null") + ", \"methods\": [";
   for (const Method method : kAllMethods) {
     std::vector<Real> fair(implied.size());
     const MethodResult r = RemoveMargin(method, implied, m.winners, fair);
