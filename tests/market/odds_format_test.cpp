@@ -120,9 +120,14 @@ TEST(WriteOdds, RefusesOddsOutsideTheFormat) {
   const Case cases[] = {
       {1e19L, F::kFractional,
        "odds 10000000000000000000 cannot be written as fractional: above 10^15/1"},
+      // Every digit of the value held: the x87 format's nearest to 1.0001 shows its error at
+      // 21 digits, binary128's not at 36.
       {1.0001L, F::kFractional,
-       "odds 1.00010000000000000005 cannot be written as fractional: nearer 0/1 than any "
-       "fraction up to /1000"},
+       std::numeric_limits<Real>::digits == 64
+           ? "odds 1.00010000000000000005 cannot be written as fractional: nearer 0/1 than any "
+             "fraction up to /1000"
+           : "odds 1.0001 cannot be written as fractional: nearer 0/1 than any fraction up to "
+             "/1000"},
       {1.0L, F::kAmerican, "odds 1 cannot be written as american: not above 1"},
       {std::numeric_limits<Real>::infinity(), F::kHongKong,
        "odds inf cannot be written as hongkong: not above 1"},
