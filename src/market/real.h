@@ -6,12 +6,14 @@
 //                       library's exp, log and sqrt are accurate to the format
 //   WebAssembly         long double: IEEE binary128 in software, as on aarch64; emscripten's
 //   (emscripten)        libc takes exp and log (not sqrt) through double, so the power method
-//                       is accurate to about 1e-16 there and everything else to the format
+//                       is accurate to about 1e-15 there and everything else to the format.
+//                       Link with -sPRINTF_LONG_DOUBLE=1, or printf takes it through double.
 //
 // The promises of docs/market.md (a solve's residual at most 1e-15, within 1e-13 of the
 // 50-digit reference) need more than double's 53 bits for large markets: a residual is a sum
 // of n rounded values. A platform whose long double is only double is refused here rather than
-// given weaker results.
+// given weaker results. Text conversions go through the C library's long double forms (%Lg,
+// strtold), so Real is long double wherever it is accepted.
 #pragma once
 
 #include <limits>
