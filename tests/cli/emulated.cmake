@@ -12,6 +12,7 @@ set(PAYOUT_EMULATOR_WORDS "")
 foreach(word IN LISTS CMAKE_CROSSCOMPILING_EMULATOR)
   string(APPEND PAYOUT_EMULATOR_WORDS "'${word}' ")
 endforeach()
+string(STRIP "${PAYOUT_EMULATOR_WORDS}" PAYOUT_EMULATOR_WORDS)
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/payoutcalc_emulated.sh.in
                ${CMAKE_CURRENT_BINARY_DIR}/payoutcalc_emulated.sh.in @ONLY)
 set(launcher ${CMAKE_CURRENT_BINARY_DIR}/payoutcalc-emulated)
