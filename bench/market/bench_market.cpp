@@ -17,20 +17,20 @@ namespace {
 
 constexpr std::size_t kPool = 4096;
 
-std::vector<std::vector<long double>> Pool(std::size_t n) {
+std::vector<std::vector<Real>> Pool(std::size_t n) {
   std::mt19937_64 random(n);
   std::gamma_distribution<double> weight(1.0, 1.0);
   std::uniform_real_distribution<double> margin(0.02, 0.15);
-  std::vector<std::vector<long double>> pool;
+  std::vector<std::vector<Real>> pool;
   while (pool.size() < kPool) {
-    std::vector<long double> w(n);
-    long double total = 0.0L;
-    for (long double& x : w) total += (x = weight(random) + 0.02);
-    const long double markup = 1.0L + margin(random);
-    std::vector<long double> odds;
+    std::vector<Real> w(n);
+    Real total = 0.0L;
+    for (Real& x : w) total += (x = weight(random) + 0.02);
+    const Real markup = 1.0L + margin(random);
+    std::vector<Real> odds;
     bool ok = true;
-    for (const long double x : w) {
-      const long double implied = x / total * markup;
+    for (const Real x : w) {
+      const Real implied = x / total * markup;
       ok = ok && implied < 0.98L;
       odds.push_back(1.0L / implied);
     }
@@ -49,11 +49,11 @@ void Finish(benchmark::State& state, long long evaluations) {
 
 void RunFair(benchmark::State& state, Method method, std::size_t n) {
   const auto pool = Pool(n);
-  std::vector<long double> implied(n), fair(n);
+  std::vector<Real> implied(n), fair(n);
   std::size_t next = 0;
   long long evaluations = 0;
   for (auto _ : state) {
-    const std::vector<long double>& odds = pool[next];
+    const std::vector<Real>& odds = pool[next];
     next = (next + 1) % kPool;
     ImpliedProbabilities(odds, implied);
     const MethodResult r = RemoveMargin(method, implied, 1, fair);
@@ -66,7 +66,7 @@ void RunFair(benchmark::State& state, Method method, std::size_t n) {
 
 void RunReprice(benchmark::State& state, Method method, std::size_t n) {
   const auto pool = Pool(n);
-  std::vector<long double> out(n);
+  std::vector<Real> out(n);
   std::size_t next = 0;
   long long evaluations = 0;
   for (auto _ : state) {

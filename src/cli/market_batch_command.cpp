@@ -77,7 +77,7 @@ struct Scratch {
 
 // One market's output line. Returns false, with the message in `scratch.error`, when it fails.
 bool WriteMarket(CsvWriter& out, std::span<const std::string> fields, const Layout& layout,
-                 const Settings& s, long double target, Scratch& scratch) {
+                 const Settings& s, market::Real target, Scratch& scratch) {
   const std::size_t id_fields = s.id ? 1 : 0;
   const std::size_t n = layout.outcomes;
   bool ok = true;
@@ -117,7 +117,7 @@ std::string RecordProblem(long record, long line, const std::string& text) {
   return "record " + std::to_string(record) + " (line " + std::to_string(line) + "): " + text;
 }
 
-int RunSerial(const Context& context, const Settings& s, long double target,
+int RunSerial(const Context& context, const Settings& s, market::Real target,
               const CsvSource& source) {
   CsvWriter out(*context.out, s.delimiter);
   // Flushed before each read that may wait, so records that arrive through a pipe or from a
@@ -194,7 +194,7 @@ class BlockWorker {
  public:
   using Result = BlockOutput;
 
-  BlockWorker(const Settings& s, long double target, std::string_view path)
+  BlockWorker(const Settings& s, market::Real target, std::string_view path)
       : s_(s),
         target_(target),
         writer_(s.delimiter),
@@ -249,7 +249,7 @@ class BlockWorker {
 
  private:
   const Settings& s_;
-  long double target_;
+  market::Real target_;
   CsvWriter writer_;
   CsvReader reader_;
   std::string_view path_;
@@ -258,7 +258,7 @@ class BlockWorker {
   Scratch scratch_;
 };
 
-int RunParallel(const Context& context, const Settings& s, long double target,
+int RunParallel(const Context& context, const Settings& s, market::Real target,
                 const CsvSource& source, unsigned jobs) {
   const std::size_t id_fields = s.id ? 1 : 0;
   int status = kExitOk;
@@ -304,7 +304,7 @@ int RunParallel(const Context& context, const Settings& s, long double target,
 
 int RunBatch(const Context& context, const CommandLine& line, unsigned jobs) {
   const Settings& s = line.settings;
-  const long double target = ReadTarget(line.positional[0], s);
+  const market::Real target = ReadTarget(line.positional[0], s);
   if (const auto problem = DelimiterProblem(s.delimiter, s.separator)) {
     PrintProblem(context, "market-batch", *problem);
     return kExitUsage;

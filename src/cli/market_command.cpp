@@ -19,20 +19,20 @@ using market::MethodResult;
 struct MethodColumn {
   Method method;
   MethodResult result;
-  std::vector<long double> fair;
+  std::vector<market::Real> fair;
 };
 
-std::vector<MethodColumn> RunAllMethods(const std::vector<long double>& implied, int winners) {
+std::vector<MethodColumn> RunAllMethods(const std::vector<market::Real>& implied, int winners) {
   std::vector<MethodColumn> columns;
   for (const Method method : market::kAllMethods) {
-    MethodColumn column{method, {}, std::vector<long double>(implied.size())};
+    MethodColumn column{method, {}, std::vector<market::Real>(implied.size())};
     column.result = market::RemoveMargin(method, implied, winners, column.fair);
     columns.push_back(std::move(column));
   }
   return columns;
 }
 
-std::string SureGainJson(const std::vector<long double>& implied, const market::Measures& m,
+std::string SureGainJson(const std::vector<market::Real>& implied, const market::Measures& m,
                          int winners) {
   if (!market::HasSureGain(m, winners)) return "null";
   const market::SureGain gain = market::LockInGain(implied, winners);
@@ -41,7 +41,7 @@ std::string SureGainJson(const std::vector<long double>& implied, const market::
          ", \"gain\": " + JsonNumber(gain.gain) + "}";
 }
 
-std::string AnalysisJson(const Market& m, const std::vector<long double>& implied,
+std::string AnalysisJson(const Market& m, const std::vector<market::Real>& implied,
                          const market::Measures& measures,
                          const std::vector<MethodColumn>& columns) {
   std::string out = "{\"winners\": " + std::to_string(m.winners) + ", \"outcomes\": [";
@@ -60,8 +60,8 @@ std::string AnalysisJson(const Market& m, const std::vector<long double>& implie
     out += ResultJson(col.method, col.result);
     if (col.result.status != market::Status::kUndefined) {
       out += ", \"probabilities\": " + JsonArray(col.fair, JsonNumber) + ", \"fair_odds\": " +
-             JsonArray(col.fair, [](long double p) { return JsonNumber(1.0L / p); }) +
-             ", \"flagged\": " + JsonArray(col.fair, [](long double p) {
+             JsonArray(col.fair, [](market::Real p) { return JsonNumber(1.0L / p); }) +
+             ", \"flagged\": " + JsonArray(col.fair, [](market::Real p) {
                return std::string(market::IsProbability(p) ? "false" : "true");
              });
     }
@@ -74,7 +74,7 @@ std::string MeasureLines(const market::Measures& m, int winners, const Settings&
   const bool one = winners == 1;
   Table table(2);
   // Built by appending, for the same false -Wrestrict of GCC 12 as above.
-  auto percent = [&](long double v) {
+  auto percent = [&](market::Real v) {
     std::string text = "(";
     text += Fixed(100.0L * v, 2, s);
     return text + "%)";
@@ -87,7 +87,7 @@ std::string MeasureLines(const market::Measures& m, int winners, const Settings&
   return table.Text();
 }
 
-std::string SureGainLines(const Market& m, const std::vector<long double>& implied,
+std::string SureGainLines(const Market& m, const std::vector<market::Real>& implied,
                           const market::Measures& measures, const Settings& s) {
   if (!market::HasSureGain(measures, m.winners)) return "";
   const market::SureGain gain = market::LockInGain(implied, m.winners);
@@ -105,7 +105,7 @@ std::string SureGainLines(const Market& m, const std::vector<long double>& impli
 int RunMarket(const Context& context, const CommandLine& line) {
   const Settings& s = line.settings;
   const Market m = ReadMarket(line.positional, s);
-  const std::vector<long double> implied = market::ImpliedProbabilities(m.odds);
+  const std::vector<market::Real> implied = market::ImpliedProbabilities(m.odds);
   const market::Measures measures = market::Measure(implied, m.winners);
   const std::vector<MethodColumn> columns = RunAllMethods(implied, m.winners);
   if (s.json) {
@@ -134,7 +134,7 @@ int RunMarket(const Context& context, const CommandLine& line) {
           row.emplace_back("–");
           continue;
         }
-        const long double p = col.fair[i];
+        const market::Real p = col.fair[i];
         const bool flagged = !market::IsProbability(p);
         any_flag = any_flag || flagged;
         if (as_odds) {

@@ -193,11 +193,11 @@ int RunMarketCommand(const Context& context, Arguments args, unsigned allowed,
   }
 }
 
-std::string Fixed(long double value, int decimals, const Settings& s) {
+std::string Fixed(market::Real value, int decimals, const Settings& s) {
   return market::FormatDecimals(value, decimals, s.separator);
 }
 
-std::string Significant(long double value, int digits, const Settings& s) {
+std::string Significant(market::Real value, int digits, const Settings& s) {
   char text[64];
   std::snprintf(text, sizeof text, "%.*Lg", digits, value);
   std::string out = text;
@@ -207,7 +207,7 @@ std::string Significant(long double value, int digits, const Settings& s) {
   return out;
 }
 
-std::string OddsText(long double odds, const Settings& s) {
+std::string OddsText(market::Real odds, const Settings& s) {
   if (!(odds > 1.0L) || !std::isfinite(odds)) return "–";
   return market::WriteOdds(odds, s.out, s.decimals, s.separator);
 }
@@ -291,8 +291,8 @@ Market ReadMarket(const std::vector<std::string_view>& items, const Settings& s)
   return m;
 }
 
-long double ReadTarget(std::string_view text, const Settings& s) {
-  long double target = 0.0L;
+market::Real ReadTarget(std::string_view text, const Settings& s) {
+  market::Real target = 0.0L;
   if (!market::ReadPlainNumber(text, s.separator, target) || !(target > 0.0L)) {
     throw InputError("target payout '" + std::string(text) + "' is not a number above 0");
   }

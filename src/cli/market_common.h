@@ -73,10 +73,10 @@ int RunMarketCommand(const Context& context, Arguments args, unsigned allowed,
                      int (*body)(const Context&, const CommandLine&));
 
 // Cells.
-std::string Fixed(long double value, int decimals, const Settings& s);
-std::string Significant(long double value, int digits, const Settings& s);
+std::string Fixed(market::Real value, int decimals, const Settings& s);
+std::string Significant(market::Real value, int digits, const Settings& s);
 // Odds in the output format, or "–" for odds that are not finite or not above 1.
-std::string OddsText(long double odds, const Settings& s);
+std::string OddsText(market::Real odds, const Settings& s);
 std::string RoundedText(const market::Price& price, const Settings& s);
 std::string ParameterCell(const market::MethodResult& r, market::Method method, const Settings& s);
 std::string MethodFormula(market::Method method, int winners);
@@ -89,7 +89,7 @@ std::string ResultJson(market::Method method, const market::MethodResult& r);
 std::string OutcomeLabel(const market::Market& m, std::size_t i);
 // NAME=ODDS or ODDS, in the input format. Throws InputError.
 market::Market ReadMarket(const std::vector<std::string_view>& items, const Settings& s);
-long double ReadTarget(std::string_view text, const Settings& s);
+market::Real ReadTarget(std::string_view text, const Settings& s);
 market::RepriceRequest RepriceRequestOf(const Settings& s, bool with_fair);
 
 // The commands, each in its own file.

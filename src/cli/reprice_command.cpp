@@ -16,7 +16,7 @@ using market::Market;
 
 int RunReprice(const Context& context, const CommandLine& line) {
   const Settings& s = line.settings;
-  const long double target = ReadTarget(line.positional[0], s);
+  const market::Real target = ReadTarget(line.positional[0], s);
   const std::vector<std::string_view> items(line.positional.begin() + 1, line.positional.end());
   const Market m = ReadMarket(items, s);
   const market::RepricedMarket r = market::RepriceAtTarget(m, target, RepriceRequestOf(s, true));
@@ -79,7 +79,7 @@ int RunReprice(const Context& context, const CommandLine& line) {
              std::to_string(r.result.iterations)});
   text += table.Text();
   bool flagged = false;
-  for (const long double p : r.fair) flagged = flagged || !market::IsProbability(p);
+  for (const market::Real p : r.fair) flagged = flagged || !market::IsProbability(p);
   if (flagged) text += "! a fair probability is not in (0, 1): flagged, not clamped\n";
   context.out->Write(text);
   return kExitOk;

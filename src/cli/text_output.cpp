@@ -71,10 +71,10 @@ std::string Table::Text() const {
   return text;
 }
 
-std::string JsonNumber(long double value) {
+std::string JsonNumber(market::Real value) {
   if (!std::isfinite(value)) return "null";
   char text[64];
-  std::snprintf(text, sizeof text, "%.21Lg", value);
+  std::snprintf(text, sizeof text, "%.*Lg", market::kRealDigits, value);
   return text;
 }
 

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "market/real.h"
+
 namespace payout::cli {
 
 // The width of a UTF-8 text in characters (each continuation byte adds none).
@@ -24,7 +26,7 @@ class Table {
 };
 
 // JSON: numbers with every digit of the working precision ("null" for what is not finite).
-std::string JsonNumber(long double value);
+std::string JsonNumber(market::Real value);
 // A JSON string: control bytes escaped; a byte that is not part of well-formed UTF-8 becomes
 // \ufffd, so the output is always valid JSON.
 std::string JsonString(std::string_view text);

@@ -14,14 +14,14 @@ namespace payout::market {
 
 namespace {
 
-constexpr long double kInfinity = std::numeric_limits<long double>::infinity();
+constexpr Real kInfinity = std::numeric_limits<Real>::infinity();
 // The solver aims well below kResidualLimit, so that the parameter itself is accurate to a few
 // units in the last place and not just good enough for the sum.
-constexpr long double kStop = 4.0L * LDBL_EPSILON;
+constexpr Real kStop = 4 * std::numeric_limits<Real>::epsilon();
 
-long double Sum(std::span<const long double> values) noexcept {
-  long double sum = 0.0L;
-  for (const long double v : values) sum += v;
+Real Sum(std::span<const Real> values) noexcept {
+  Real sum = 0.0L;
+  for (const Real v : values) sum += v;
   return sum;
 }
 
@@ -32,7 +32,7 @@ MethodResult Undefined(std::string_view reason) {
 }
 
 // Fills in status and residual once the values are written.
-MethodResult Finish(const Root& root, std::span<const long double> values, long double total) {
+MethodResult Finish(const Root& root, std::span<const Real> values, Real total) {
   MethodResult result;
   result.parameter = root.x;
   result.iterations = root.evaluations;
@@ -46,8 +46,7 @@ MethodResult Finish(const Root& root, std::span<const long double> values, long 
   return result;
 }
 
-MethodResult ClosedForm(long double parameter, std::span<const long double> values,
-                        long double total) {
+MethodResult ClosedForm(Real parameter, std::span<const Real> values, Real total) {
   MethodResult result;
   result.status = Status::kClosedForm;
   result.parameter = parameter;
@@ -68,26 +67,27 @@ class Scratch {
   }
   Scratch(const Scratch&) = delete;
   Scratch& operator=(const Scratch&) = delete;
-  std::span<long double> Values() noexcept { return view_; }
+  std::span<Real> Values() noexcept { return view_; }
 
  private:
-  std::array<long double, 32> small_;
-  std::vector<long double> large_;
-  std::span<long double> view_;
+  std::array<Real, 32> small_;
+  std::vector<Real> large_;
+  std::span<Real> view_;
 };
 
 // Writes p = exp(lambda l) with sum p = total into `p`, for the logarithms `logs`.
 //
-// Long double exp is several times dearer than double exp, so the root is approached in double
-// and finished by one Newton step in long double. From a start within a few units of 1e-16 the
-// step leaves an error of order 1e-32, and over so small a step p changes by the factor
-// 1 - l * step to well below long double's precision: no further exp is needed.
-Root SolvePower(std::span<const long double> logs, long double total, long double guess,
-                std::span<long double> p) {
+// Real exp is several times dearer than double exp (and many times so where Real is binary128
+// in software), so the root is approached in double and finished by one Newton step in Real.
+// From a start within a few units of 1e-16 the step leaves an error of order 1e-32, and over so
+// small a step p changes by the factor 1 - l * step with an error of the same order: below the
+// x87 format's precision, and some hundred units of binary128's last place, far inside
+// kResidualLimit. No further exp is needed.
+Root SolvePower(std::span<const Real> logs, Real total, Real guess, std::span<Real> p) {
   const auto total_d = static_cast<double>(total);
   auto coarse_f = [&](double lambda) {
     BasicEvaluation<double> e{-total_d, 0.0};
-    for (const long double l : logs) {
+    for (const Real l : logs) {
       const double pd = std::exp(lambda * static_cast<double>(l));
       e.value += pd;
       e.slope += pd * static_cast<double>(l);
@@ -96,7 +96,7 @@ Root SolvePower(std::span<const long double> logs, long double total, long doubl
   };
   const BasicRoot<double> coarse = FindRoot(coarse_f, static_cast<double>(guess), {0.0, HUGE_VAL},
                                             false, 4.0 * DBL_EPSILON * total_d);
-  auto fine_f = [&](long double lambda) {
+  auto fine_f = [&](Real lambda) {
     Evaluation e{-total, 0.0L};
     for (std::size_t i = 0; i < logs.size(); ++i) {
       p[i] = std::exp(lambda * logs[i]);
@@ -106,26 +106,26 @@ Root SolvePower(std::span<const long double> logs, long double total, long doubl
     return e;
   };
   if (coarse.bracketed && coarse.x > 0.0) {
-    const long double lambda = coarse.x;
+    const Real lambda = coarse.x;
     const Evaluation e = fine_f(lambda);
-    const long double step = e.value / e.slope;
+    const Real step = e.value / e.slope;
     if (std::isfinite(step) && std::fabs(step) <= 1e-12L * lambda) {
       for (std::size_t i = 0; i < logs.size(); ++i) p[i] -= p[i] * logs[i] * step;
       return {lambda - step, 0.0L, coarse.evaluations + 1, true};
     }
   }
-  // Where double cannot get close (an extreme market), solve in long double throughout.
+  // Where double cannot get close (an extreme market), solve in Real throughout.
   const Root root = FindRoot(fine_f, guess, {0.0L, kInfinity}, false, kStop * total);
   fine_f(root.x);
   return {root.x, root.value, root.evaluations + 1, root.bracketed};
 }
 
 // The odds-ratio values p = x / (c + x - c x) summed, less `total`, and their slope in c.
-Evaluation OddsRatioSum(std::span<const long double> x, long double c, long double total) {
+Evaluation OddsRatioSum(std::span<const Real> x, Real c, Real total) {
   Evaluation e{-total, 0.0L};
-  for (const long double xi : x) {
-    const long double denominator = c * (1.0L - xi) + xi;
-    const long double p = xi / denominator;
+  for (const Real xi : x) {
+    const Real denominator = c * (1.0L - xi) + xi;
+    const Real p = xi / denominator;
     e.value += p;
     e.slope -= p * (1.0L - xi) / denominator;
   }
@@ -135,13 +135,13 @@ Evaluation OddsRatioSum(std::span<const long double> x, long double c, long doub
 // Shin's fair probability from q = pi^2 / S, written without the cancellation of
 // sqrt(z^2 + 4(1 - z) q) - z for a longshot.
 struct ShinTerm {
-  long double p;
-  long double dp;
+  Real p;
+  Real dp;
 };
-ShinTerm Shin(long double q, long double z) noexcept {
-  const long double r = std::sqrt(z * z + 4.0L * (1.0L - z) * q);
-  const long double p = 2.0L * q / (r + z);
-  const long double dr = (z - 2.0L * q) / r;
+ShinTerm Shin(Real q, Real z) noexcept {
+  const Real r = std::sqrt(z * z + 4.0L * (1.0L - z) * q);
+  const Real p = 2.0L * q / (r + z);
+  const Real dr = (z - 2.0L * q) / r;
   return {p, -p * (dr + 1.0L) / (r + z)};
 }
 
@@ -149,47 +149,43 @@ ShinTerm Shin(long double q, long double z) noexcept {
 // x - s sqrt(1 - x) = p, written through u = sqrt(1 - x) without cancellation on either sign
 // of s. d/ds x = 2u^2 / D.
 struct SeTerm {
-  long double x;
-  long double dx;
+  Real x;
+  Real dx;
 };
-SeTerm StandardErrorImplied(long double p, long double s) noexcept {
-  const long double d = std::sqrt(s * s + 4.0L * (1.0L - p));
-  const long double u = s >= 0.0L ? 2.0L * (1.0L - p) / (s + d) : (d - s) / 2.0L;
+SeTerm StandardErrorImplied(Real p, Real s) noexcept {
+  const Real d = std::sqrt(s * s + 4.0L * (1.0L - p));
+  const Real u = s >= 0.0L ? 2.0L * (1.0L - p) / (s + d) : (d - s) / 2.0L;
   return {p + s * u, 2.0L * u * u / d};
 }
 
-MethodResult RemoveMultiplicative(std::span<const long double> implied, long double k,
-                                  std::span<long double> fair) {
-  const long double booksum = Sum(implied);
+MethodResult RemoveMultiplicative(std::span<const Real> implied, Real k, std::span<Real> fair) {
+  const Real booksum = Sum(implied);
   for (std::size_t i = 0; i < implied.size(); ++i) fair[i] = implied[i] * k / booksum;
   return ClosedForm(booksum / k, fair, k);
 }
 
-MethodResult RemoveAdditive(std::span<const long double> implied, long double k,
-                            std::span<long double> fair) {
-  const long double n = static_cast<long double>(implied.size());
-  const long double m = (Sum(implied) - k) / n;
+MethodResult RemoveAdditive(std::span<const Real> implied, Real k, std::span<Real> fair) {
+  const Real n = static_cast<Real>(implied.size());
+  const Real m = (Sum(implied) - k) / n;
   for (std::size_t i = 0; i < implied.size(); ++i) fair[i] = implied[i] - m;
   return ClosedForm(m, fair, k);
 }
 
-MethodResult RemovePower(std::span<const long double> implied, long double k,
-                         std::span<long double> fair) {
+MethodResult RemovePower(std::span<const Real> implied, Real k, std::span<Real> fair) {
   Scratch logs(implied.size());
   for (std::size_t i = 0; i < implied.size(); ++i) logs.Values()[i] = std::log(implied[i]);
   const Root root = SolvePower(logs.Values(), k, 1.0L, fair);
   return Finish(root, fair, k);
 }
 
-MethodResult RemoveShin(std::span<const long double> implied, long double k,
-                        std::span<long double> fair) {
+MethodResult RemoveShin(std::span<const Real> implied, Real k, std::span<Real> fair) {
   if (k != 1.0L) return Undefined("Shin's model has one winner");
-  const long double booksum = Sum(implied);
+  const Real booksum = Sum(implied);
   if (booksum < 1.0L) return Undefined("Shin's model needs a booksum of at least 1 (z >= 0)");
   for (std::size_t i = 0; i < implied.size(); ++i) fair[i] = implied[i] * implied[i] / booksum;
-  auto f = [&](long double z) {
+  auto f = [&](Real z) {
     Evaluation e{-1.0L, 0.0L};
-    for (const long double q : fair) {
+    for (const Real q : fair) {
       const ShinTerm t = Shin(q, z);
       e.value += t.p;
       e.slope += t.dp;
@@ -197,13 +193,12 @@ MethodResult RemoveShin(std::span<const long double> implied, long double k,
     return e;
   };
   const Root root = FindRoot(f, 0.0L, {0.0L, 1.0L}, false, kStop);
-  for (long double& q : fair) q = Shin(q, root.x).p;
+  for (Real& q : fair) q = Shin(q, root.x).p;
   return Finish(root, fair, k);
 }
 
-MethodResult RemoveOddsRatio(std::span<const long double> implied, long double k,
-                             std::span<long double> fair) {
-  auto f = [&](long double c) { return OddsRatioSum(implied, c, k); };
+MethodResult RemoveOddsRatio(std::span<const Real> implied, Real k, std::span<Real> fair) {
+  auto f = [&](Real c) { return OddsRatioSum(implied, c, k); };
   const Root root = FindRoot(f, 1.0L, {0.0L, kInfinity}, false, kStop * k);
   for (std::size_t i = 0; i < implied.size(); ++i) {
     fair[i] = implied[i] / (root.x * (1.0L - implied[i]) + implied[i]);
@@ -211,11 +206,10 @@ MethodResult RemoveOddsRatio(std::span<const long double> implied, long double k
   return Finish(root, fair, k);
 }
 
-MethodResult RemoveStandardError(std::span<const long double> implied, long double k,
-                                 std::span<long double> fair) {
-  long double errors = 0.0L;
-  for (const long double pi : implied) errors += std::sqrt(1.0L - pi);
-  const long double s = (Sum(implied) - k) / errors;
+MethodResult RemoveStandardError(std::span<const Real> implied, Real k, std::span<Real> fair) {
+  Real errors = 0.0L;
+  for (const Real pi : implied) errors += std::sqrt(1.0L - pi);
+  const Real s = (Sum(implied) - k) / errors;
   for (std::size_t i = 0; i < implied.size(); ++i) {
     fair[i] = implied[i] - s * std::sqrt(1.0L - implied[i]);
   }
@@ -227,7 +221,7 @@ MethodResult RemoveStandardError(std::span<const long double> implied, long doub
 
 // The power margin at another booksum is a power of the implied probabilities too:
 // (pi^lambda)^mu = pi^nu. `values` holds the implied probabilities on entry.
-MethodResult RepricePower(std::span<long double> values, long double k, long double target_sum) {
+MethodResult RepricePower(std::span<Real> values, Real k, Real target_sum) {
   Scratch logs(values.size());
   for (std::size_t i = 0; i < values.size(); ++i) logs.Values()[i] = std::log(values[i]);
   const Root fair = SolvePower(logs.Values(), k, 1.0L, values);
@@ -240,45 +234,44 @@ MethodResult RepricePower(std::span<long double> values, long double k, long dou
   return result;
 }
 
-MethodResult ApplyShin(std::span<long double> values, long double target_sum, long double z) {
+MethodResult ApplyShin(std::span<Real> values, Real target_sum, Real z) {
   if (target_sum < 1.0L) return Undefined("Shin's model cannot give a payout above 1");
   // S(z) = sum sqrt(p (z + (1 - z) p)) grows from 1 at z = 0 to sum sqrt(p) at z = 1.
-  const long double root_sum = std::sqrt(target_sum);
-  long double widest = 0.0L;
-  for (const long double p : values) widest += std::sqrt(p);
+  const Real root_sum = std::sqrt(target_sum);
+  Real widest = 0.0L;
+  for (const Real p : values) widest += std::sqrt(p);
   if (root_sum > widest) return Undefined("the payout is below the lowest Shin's model reaches");
-  auto f = [&](long double zz) {
+  auto f = [&](Real zz) {
     Evaluation e{-root_sum, 0.0L};
-    for (const long double p : values) {
-      const long double w = std::sqrt(p * (zz + (1.0L - zz) * p));
+    for (const Real p : values) {
+      const Real w = std::sqrt(p * (zz + (1.0L - zz) * p));
       e.value += w;
       e.slope += p * (1.0L - p) / (2.0L * w);
     }
     return e;
   };
   const Root root = FindRoot(f, z, {0.0L, 1.0L}, true, kStop);
-  for (long double& p : values) p = root_sum * std::sqrt(p * (root.x + (1.0L - root.x) * p));
+  for (Real& p : values) p = root_sum * std::sqrt(p * (root.x + (1.0L - root.x) * p));
   return Finish(root, values, target_sum);
 }
 
-MethodResult ApplyOddsRatio(std::span<long double> values, long double target_sum, long double c) {
+MethodResult ApplyOddsRatio(std::span<Real> values, Real target_sum, Real c) {
   // The implied probability c p / (1 - p + c p) is the odds-ratio fair value with 1/c.
-  auto f = [&](long double inverse) { return OddsRatioSum(values, inverse, target_sum); };
+  auto f = [&](Real inverse) { return OddsRatioSum(values, inverse, target_sum); };
   const Root root = FindRoot(f, 1.0L / c, {0.0L, kInfinity}, false, kStop * target_sum);
-  for (long double& p : values) p = p / (root.x * (1.0L - p) + p);
+  for (Real& p : values) p = p / (root.x * (1.0L - p) + p);
   MethodResult result = Finish(root, values, target_sum);
   result.parameter = 1.0L / root.x;
   return result;
 }
 
-MethodResult ApplyStandardError(std::span<long double> values, long double target_sum,
-                                long double s) {
-  for (const long double p : values) {
+MethodResult ApplyStandardError(std::span<Real> values, Real target_sum, Real s) {
+  for (const Real p : values) {
     if (!(p < 1.0L)) return Undefined("a fair probability is not below 1");
   }
-  auto f = [&](long double step) {
+  auto f = [&](Real step) {
     Evaluation e{-target_sum, 0.0L};
-    for (const long double p : values) {
+    for (const Real p : values) {
       const SeTerm t = StandardErrorImplied(p, step);
       e.value += t.x;
       e.slope += t.dx;
@@ -286,7 +279,7 @@ MethodResult ApplyStandardError(std::span<long double> values, long double targe
     return e;
   };
   const Root root = FindRoot(f, s, {-kInfinity, kInfinity}, true, kStop * target_sum);
-  for (long double& p : values) p = StandardErrorImplied(p, root.x).x;
+  for (Real& p : values) p = StandardErrorImplied(p, root.x).x;
   return Finish(root, values, target_sum);
 }
 
@@ -360,9 +353,9 @@ std::string_view StatusName(Status status) noexcept {
   return "";
 }
 
-MethodResult RemoveMargin(Method method, std::span<const long double> implied, int winners,
-                          std::span<long double> fair) {
-  const long double k = winners;
+MethodResult RemoveMargin(Method method, std::span<const Real> implied, int winners,
+                          std::span<Real> fair) {
+  const Real k = winners;
   switch (method) {
     case Method::kMultiplicative:
       return RemoveMultiplicative(implied, k, fair);
@@ -380,45 +373,45 @@ MethodResult RemoveMargin(Method method, std::span<const long double> implied, i
   return Undefined("unknown method");
 }
 
-MethodResult Reprice(Method method, std::span<const long double> odds, int winners,
-                     long double target, std::span<long double> out) {
-  const long double k = winners;
-  const long double n = static_cast<long double>(odds.size());
+MethodResult Reprice(Method method, std::span<const Real> odds, int winners, Real target,
+                     std::span<Real> out) {
+  const Real k = winners;
+  const Real n = static_cast<Real>(odds.size());
   if (!std::isfinite(target) || !(target > k / n)) {
     char text[64];
     std::snprintf(text, sizeof text, "target payout %.10Lg is not above %d/%zu", target, winners,
                   odds.size());
     throw InputError(std::string(text) + ": no odds above 1 reach it");
   }
-  const long double target_sum = k / target;
+  const Real target_sum = k / target;
   ImpliedProbabilities(odds, out);
 
   if (method == Method::kMultiplicative) {
-    const long double booksum = Sum(out);
-    const long double rate = k / booksum;
+    const Real booksum = Sum(out);
+    const Real rate = k / booksum;
     for (std::size_t i = 0; i < odds.size(); ++i) out[i] = ScaleToPayout(odds[i], target, rate);
     MethodResult result;
     result.status = Status::kClosedForm;
     result.parameter = target_sum / k;
-    long double sum = 0.0L;
-    for (const long double o : out) sum += 1.0L / o;
+    Real sum = 0.0L;
+    for (const Real o : out) sum += 1.0L / o;
     result.residual = std::fabs(sum - target_sum);
     return result;
   }
   if (method == Method::kAdditive) {
     // pi + (target_sum - S)/n: the fair step and the new margin in one, so that the original
     // payout gives back the original odds exactly.
-    const long double shift = (target_sum - Sum(out)) / n;
-    for (long double& pi : out) pi += shift;
+    const Real shift = (target_sum - Sum(out)) / n;
+    for (Real& pi : out) pi += shift;
     MethodResult result = ClosedForm((target_sum - k) / n, out, target_sum);
-    for (long double& pi : out) pi = 1.0L / pi;
+    for (Real& pi : out) pi = 1.0L / pi;
     return result;
   }
 
   if (method == Method::kPower) {
     MethodResult result = RepricePower(out, k, target_sum);
     if (result.status != Status::kUndefined) {
-      for (long double& pi : out) pi = 1.0L / pi;
+      for (Real& pi : out) pi = 1.0L / pi;
     }
     return result;
   }
@@ -442,7 +435,7 @@ MethodResult Reprice(Method method, std::span<const long double> odds, int winne
   }
   if (result.status == Status::kUndefined) return result;
   result.iterations += fair.iterations;
-  for (long double& pi : out) pi = 1.0L / pi;
+  for (Real& pi : out) pi = 1.0L / pi;
   return result;
 }
 

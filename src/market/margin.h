@@ -19,6 +19,8 @@
 #include <span>
 #include <string_view>
 
+#include "market/real.h"
+
 namespace payout::market {
 
 enum class Method { kMultiplicative, kAdditive, kPower, kShin, kOddsRatio, kStandardError };
@@ -44,13 +46,13 @@ enum class Status {
 std::string_view StatusName(Status status) noexcept;  // "closed form", "converged", ...
 
 // The largest |sum - total| a solved method may leave.
-inline constexpr long double kResidualLimit = 1e-15L;
+inline constexpr Real kResidualLimit = 1e-15L;
 
 struct MethodResult {
   Status status = Status::kUndefined;
-  long double parameter = std::numeric_limits<long double>::quiet_NaN();
+  Real parameter = std::numeric_limits<Real>::quiet_NaN();
   int iterations = 0;  // evaluations of the method's equation; 0 for closed forms
-  long double residual = std::numeric_limits<long double>::quiet_NaN();
+  Real residual = std::numeric_limits<Real>::quiet_NaN();
   std::string_view reason;  // why the method is undefined or did not converge
 
   bool Ok() const noexcept { return status == Status::kClosedForm || status == Status::kConverged; }
@@ -62,8 +64,8 @@ struct MethodResult {
 //   multiplicative, implied of 2.10 3.20 3.40 -> p = 0.43979, 0.28862, 0.27164 (S/k = 1.0828).
 // Additive and standard-error may give p <= 0 for a longshot: the values are written as they
 // are, for the caller to flag (see IsProbability), never clamped.
-MethodResult RemoveMargin(Method method, std::span<const long double> implied, int winners,
-                          std::span<long double> fair);
+MethodResult RemoveMargin(Method method, std::span<const Real> implied, int winners,
+                          std::span<Real> fair);
 
 // Odds at the target payout rate: the odds whose implied probabilities sum to winners / target
 // and whose fair probabilities under `method` are those of the given odds. Writes n odds into
@@ -72,15 +74,15 @@ MethodResult RemoveMargin(Method method, std::span<const long double> implied, i
 // ScaleToPayout computes it. Throws InputError for a target that is not finite or not above
 // winners / n (no odds above 1 reach it).
 //   multiplicative, 2.10 3.20 3.40 at 0.895 -> 2.0351..., 3.1012..., 3.2950...
-MethodResult Reprice(Method method, std::span<const long double> odds, int winners,
-                     long double target, std::span<long double> out);
+MethodResult Reprice(Method method, std::span<const Real> odds, int winners, Real target,
+                     std::span<Real> out);
 
 // odds * target / rate: the product first, then one division, as the window converts.
-inline long double ScaleToPayout(long double odds, long double target, long double rate) noexcept {
+inline Real ScaleToPayout(Real odds, Real target, Real rate) noexcept {
   return odds * target / rate;
 }
 
 // True for a value that can be a probability of an outcome that may or may not happen.
-inline bool IsProbability(long double p) noexcept { return p > 0.0L && p < 1.0L; }
+inline bool IsProbability(Real p) noexcept { return p > 0.0L && p < 1.0L; }
 
 }  // namespace payout::market

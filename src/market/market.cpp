@@ -7,7 +7,7 @@ namespace payout::market {
 
 namespace {
 
-std::string Shown(long double value) {
+std::string Shown(Real value) {
   char text[64];
   std::snprintf(text, sizeof text, "%.10Lg", value);
   return text;
@@ -25,7 +25,7 @@ void Validate(const Market& market) {
                      " outcomes");
   }
   for (std::size_t i = 0; i < n; ++i) {
-    const long double o = market.odds[i];
+    const Real o = market.odds[i];
     // Written as a negated test so that NaN fails it too.
     if (!(o > 1.0L) || !std::isfinite(o)) {
       throw InputError("odds " + Shown(o) + " of outcome " + std::to_string(i + 1) +
@@ -38,31 +38,31 @@ void Validate(const Market& market) {
   }
 }
 
-void ImpliedProbabilities(std::span<const long double> odds, std::span<long double> implied) {
+void ImpliedProbabilities(std::span<const Real> odds, std::span<Real> implied) {
   for (std::size_t i = 0; i < odds.size(); ++i) implied[i] = 1.0L / odds[i];
 }
 
-std::vector<long double> ImpliedProbabilities(std::span<const long double> odds) {
-  std::vector<long double> implied(odds.size());
+std::vector<Real> ImpliedProbabilities(std::span<const Real> odds) {
+  std::vector<Real> implied(odds.size());
   ImpliedProbabilities(odds, implied);
   return implied;
 }
 
-Measures Measure(std::span<const long double> implied, int winners) noexcept {
-  long double booksum = 0.0L;
-  for (const long double pi : implied) booksum += pi;
-  const long double k = winners;
+Measures Measure(std::span<const Real> implied, int winners) noexcept {
+  Real booksum = 0.0L;
+  for (const Real pi : implied) booksum += pi;
+  const Real k = winners;
   return {booksum, k / booksum, booksum / k - 1.0L, 1.0L - k / booksum};
 }
 
 bool HasSureGain(const Measures& measures, int winners) noexcept {
-  return measures.booksum < static_cast<long double>(winners);
+  return measures.booksum < static_cast<Real>(winners);
 }
 
-SureGain LockInGain(std::span<const long double> implied, int winners) {
-  SureGain gain{std::vector<long double>(implied.begin(), implied.end()), 0.0L, 0.0L};
-  for (const long double pi : implied) gain.total_stake += pi;
-  gain.gain = static_cast<long double>(winners) - gain.total_stake;
+SureGain LockInGain(std::span<const Real> implied, int winners) {
+  SureGain gain{std::vector<Real>(implied.begin(), implied.end()), 0.0L, 0.0L};
+  for (const Real pi : implied) gain.total_stake += pi;
+  gain.gain = static_cast<Real>(winners) - gain.total_stake;
   return gain;
 }
 

@@ -1,7 +1,7 @@
 // A market: the decimal odds of n >= 2 outcomes of which `winners` win, and its three measures.
 //
-// Everything here is ordinary IEEE long double arithmetic; nothing is bound to the window's
-// x87 digit rules.
+// Everything here is ordinary floating-point arithmetic in Real (market/real.h: the x87 format
+// on x86-64, binary128 elsewhere); nothing is bound to the window's x87 digit rules.
 #pragma once
 
 #include <span>
@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "market/real.h"
 
 namespace payout::market {
 
@@ -26,7 +28,7 @@ class InputError : public std::invalid_argument {
 };
 
 struct Market {
-  std::vector<long double> odds;   // decimal odds, each > 1
+  std::vector<Real> odds;          // decimal odds, each > 1
   std::vector<std::string> names;  // empty, or one name per outcome
   int winners = 1;                 // how many outcomes win: 1 <= winners < n
 };
@@ -36,8 +38,8 @@ struct Market {
 void Validate(const Market& market);
 
 // The implied probability of every outcome, 1/o.
-void ImpliedProbabilities(std::span<const long double> odds, std::span<long double> implied);
-std::vector<long double> ImpliedProbabilities(std::span<const long double> odds);
+void ImpliedProbabilities(std::span<const Real> odds, std::span<Real> implied);
+std::vector<Real> ImpliedProbabilities(std::span<const Real> odds);
 
 // The measures of a market with booksum S = sum of 1/o and k winners. For k = 1:
 //   payout rate 1/S, overround S - 1, hold 1 - 1/S.
@@ -45,21 +47,21 @@ std::vector<long double> ImpliedProbabilities(std::span<const long double> odds)
 // is k/S, the overround S/k - 1 and the hold 1 - k/S.
 //   odds 2.10 3.20 3.40 -> booksum 1.0827983, payout 0.9235246, overround 0.0827983.
 struct Measures {
-  long double booksum;
-  long double payout;
-  long double overround;
-  long double hold;
+  Real booksum;
+  Real payout;
+  Real overround;
+  Real hold;
 };
-Measures Measure(std::span<const long double> implied, int winners) noexcept;
+Measures Measure(std::span<const Real> implied, int winners) noexcept;
 
 // Booksum below the number of winners (payout above 1): staking 1/o on every outcome returns
 // one unit per winner whatever happens, for a total stake of S, a sure gain of k - S.
 struct SureGain {
-  std::vector<long double> stakes;  // per unit returned by each winner: 1/o
-  long double total_stake;          // S
-  long double gain;                 // k - S, > 0
+  std::vector<Real> stakes;  // per unit returned by each winner: 1/o
+  Real total_stake;          // S
+  Real gain;                 // k - S, > 0
 };
 bool HasSureGain(const Measures& measures, int winners) noexcept;
-SureGain LockInGain(std::span<const long double> implied, int winners);
+SureGain LockInGain(std::span<const Real> implied, int winners);
 
 }  // namespace payout::market

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "market/market.h"
 
@@ -15,11 +16,11 @@ namespace {
 
 constexpr long long kMaxDenominator = 1000;
 // The largest net return written as a fraction: numerators stay below 2^63 with room to spare.
-constexpr long double kMaxFractionWin = 1e15L;
+constexpr Real kMaxFractionWin = 1e15L;
 
-[[noreturn]] void RefuseToWrite(long double odds, OddsFormat format, const char* why) {
+[[noreturn]] void RefuseToWrite(Real odds, OddsFormat format, const char* why) {
   char text[64];
-  std::snprintf(text, sizeof text, "%.21Lg", odds);
+  std::snprintf(text, sizeof text, "%.*Lg", kRealDigits, odds);
   throw InputError("odds " + std::string(text) + " cannot be written as " +
                    std::string(OddsFormatName(format)) + ": " + why);
 }
@@ -32,18 +33,17 @@ constexpr long double kMaxFractionWin = 1e15L;
 // The fraction nearest x with a denominator up to kMaxDenominator: the last continued-fraction
 // convergent within the bound, or the semiconvergent past it when that is nearer.
 // x must be in [0, kMaxFractionWin], so that every term fits a long long.
-void NearestFraction(long double x, long long& numerator, long long& denominator) {
+void NearestFraction(Real x, long long& numerator, long long& denominator) {
   long long p0 = 0, q0 = 1, p1 = 1, q1 = 0;
-  long double rest = x;
+  Real rest = x;
   for (int step = 0; step < 64; ++step) {
-    const long double whole = std::floor(rest);
+    const Real whole = std::floor(rest);
     // Past the bound the term is not needed, and may be too large to convert.
-    if (q1 > 0 && whole * static_cast<long double>(q1) + static_cast<long double>(q0) >
-                      static_cast<long double>(kMaxDenominator)) {
+    if (q1 > 0 && whole * static_cast<Real>(q1) + static_cast<Real>(q0) >
+                      static_cast<Real>(kMaxDenominator)) {
       const long long t = (kMaxDenominator - q0) / q1;
       const long long ps = p0 + t * p1, qs = q0 + t * q1;
-      if (std::fabs(x - static_cast<long double>(ps) / qs) <
-          std::fabs(x - static_cast<long double>(p1) / q1)) {
+      if (std::fabs(x - static_cast<Real>(ps) / qs) < std::fabs(x - static_cast<Real>(p1) / q1)) {
         p1 = ps;
         q1 = qs;
       }
@@ -56,8 +56,8 @@ void NearestFraction(long double x, long long& numerator, long long& denominator
     q0 = q1;
     p1 = p2;
     q1 = q2;
-    const long double frac = rest - whole;
-    if (std::fabs(x - static_cast<long double>(p1) / q1) <= 1e-12L * x || frac == 0.0L) break;
+    const Real frac = rest - whole;
+    if (std::fabs(x - static_cast<Real>(p1) / q1) <= 1e-12L * x || frac == 0.0L) break;
     rest = 1.0L / frac;
   }
   numerator = p1;
@@ -103,16 +103,17 @@ std::string_view OddsFormatName(OddsFormat format) noexcept {
 
 namespace {
 
-// Exactly representable powers of ten: 5^k fits the 64-bit significand up to k = 27.
+// Exactly representable powers of ten: 5^k fits 64 bits, and so every Real, up to k = 27.
 constexpr int kExactPowers = 28;
-constexpr long double kPowersOfTen[kExactPowers] = {
-    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
-    1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
-    1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+constexpr Real kPowersOfTen[kExactPowers] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,
+                                             1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
+                                             1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L,
+                                             1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
 
-// A text of at most 19 significant digits and 27 decimals: m / 10^k with both exact, so the
+// A text of at most 19 significant digits (below 2^64, so exact in every Real) and 27
+// decimals: m / 10^k with both exact, so the
 // one division, correctly rounded, is what strtold gives. Others are left to strtold.
-bool ReadShortDecimal(std::string_view text, char separator, long double& value) noexcept {
+bool ReadShortDecimal(std::string_view text, char separator, Real& value) noexcept {
   std::size_t i = 0;
   const bool negative = !text.empty() && text[0] == '-';
   if (!text.empty() && (text[0] == '+' || text[0] == '-')) ++i;
@@ -134,14 +135,14 @@ bool ReadShortDecimal(std::string_view text, char separator, long double& value)
     }
   }
   if (!digits || decimals >= kExactPowers) return false;
-  const long double magnitude = static_cast<long double>(m) / kPowersOfTen[decimals];
+  const Real magnitude = static_cast<Real>(m) / kPowersOfTen[decimals];
   value = negative ? -magnitude : magnitude;
   return true;
 }
 
 }  // namespace
 
-bool ReadPlainNumber(std::string_view text, char separator, long double& value) noexcept {
+bool ReadPlainNumber(std::string_view text, char separator, Real& value) noexcept {
   if (ReadShortDecimal(text, separator, value)) return true;
   std::string plain;
   std::size_t i = 0;
@@ -163,10 +164,11 @@ bool ReadPlainNumber(std::string_view text, char separator, long double& value) 
   // from_chars takes no '+'.
   const char* first = plain.data() + (plain[0] == '+' ? 1 : 0);
   const char* last = plain.data() + plain.size();
-#ifdef _WIN32
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)
   // mingw-w64's libstdc++ reads a long double through a double there (no strtold_l to do
-  // better), which loses the last 11 bits; its strtold is exact. payoutcalc never sets a C
-  // locale, so the point is '.'.
+  // better), which loses the last 11 bits, and emscripten's libc++ has no floating-point
+  // from_chars at all; the strtold of both is exact. Neither payoutcalc nor the web build sets
+  // a C locale, so the point is '.'.
   errno = 0;
   char* end = nullptr;
   value = std::strtold(first, &end);
@@ -177,18 +179,18 @@ bool ReadPlainNumber(std::string_view text, char separator, long double& value) 
 #endif
 }
 
-long double ReadOdds(std::string_view text, OddsFormat format, char separator) {
-  long double x = 0.0L;
+Real ReadOdds(std::string_view text, OddsFormat format, char separator) {
+  Real x = 0.0L;
   if (format == OddsFormat::kFractional) {
     const auto slash = text.find('/');
-    long double a = 0.0L, b = 0.0L;
+    Real a = 0.0L, b = 0.0L;
     if (slash == std::string_view::npos || !ReadPlainNumber(text.substr(0, slash), separator, a) ||
         !ReadPlainNumber(text.substr(slash + 1), separator, b) || text[0] == '+' ||
         text[0] == '-' || text[slash + 1] == '+' || text[slash + 1] == '-') {
       Refuse(text, format, "are not of the form a/b");
     }
     if (!(a > 0.0L) || !(b > 0.0L)) Refuse(text, format, "need a/b with a and b above 0");
-    const long double odds = 1.0L + a / b;
+    const Real odds = 1.0L + a / b;
     if (!std::isfinite(odds) || !(odds > 1.0L)) Refuse(text, format, "are out of range");
     return odds;
   }
@@ -225,11 +227,13 @@ __extension__ typedef unsigned __int128 Uint128;
 // printf's "%.*Lf" by integer steps for the values batch output meets: value = M * 2^(e - 64),
 // so value * 10^d = M * 10^d / 2^(64 - e), rounded to nearest, ties to even, as printf rounds
 // in that mode. False (nothing written) outside the range where the product fits 128 bits and
-// the result 64.
-bool FormatShortFixed(long double value, int decimals, char separator, std::string& out) {
+// the result 64, and always where Real's significand is wider than 64 bits (binary128): M
+// would lose bits there.
+bool FormatShortFixed(Real value, int decimals, char separator, std::string& out) {
+  if constexpr (std::numeric_limits<Real>::digits > 64) return false;
   if (!std::isfinite(value) || value == 0.0L || decimals < 0 || decimals > 18) return false;
   int exponent = 0;
-  const long double fraction = std::frexp(std::fabs(value), &exponent);
+  const Real fraction = std::frexp(std::fabs(value), &exponent);
   if (exponent < -56 || exponent > 63) return false;
   const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
   std::uint64_t power = 1;
@@ -265,9 +269,9 @@ bool FormatShortFixed(long double value, int decimals, char separator, std::stri
 
 }  // namespace
 
-std::string FormatDecimals(long double value, int decimals, char separator) {
+std::string FormatDecimals(Real value, int decimals, char separator) {
   if (std::string out; FormatShortFixed(value, decimals, separator, out)) return out;
-  // Sized first: a finite long double may take over 4,900 digits before the point.
+  // Sized first: a finite Real may take over 4,900 digits before the point.
   const int size = std::snprintf(nullptr, 0, "%.*Lf", decimals, value);
   std::string out(static_cast<std::size_t>(size), '\0');
   std::snprintf(out.data(), out.size() + 1, "%.*Lf", decimals, value);
@@ -279,9 +283,9 @@ std::string FormatDecimals(long double value, int decimals, char separator) {
   return out;
 }
 
-std::string WriteOdds(long double odds, OddsFormat format, int decimals, char separator) {
+std::string WriteOdds(Real odds, OddsFormat format, int decimals, char separator) {
   if (!std::isfinite(odds) || !(odds > 1.0L)) RefuseToWrite(odds, format, "not above 1");
-  const long double win = odds - 1.0L;  // the net return per unit staked
+  const Real win = odds - 1.0L;  // the net return per unit staked
   switch (format) {
     case OddsFormat::kDecimal:
       return FormatDecimals(odds, decimals, separator);

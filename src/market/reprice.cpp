@@ -8,7 +8,7 @@ namespace payout::market {
 
 namespace {
 
-std::string Significant(long double value, char separator) {
+std::string Significant(Real value, char separator) {
   char text[64];
   std::snprintf(text, sizeof text, "%.6Lg", value);
   std::string out = text;
@@ -18,16 +18,16 @@ std::string Significant(long double value, char separator) {
 
 }  // namespace
 
-long double PayoutOfOdds(std::span<const long double> odds, int winners) noexcept {
-  long double sum = 0.0L;
-  for (const long double o : odds) sum += 1.0L / o;
+Real PayoutOfOdds(std::span<const Real> odds, int winners) noexcept {
+  Real sum = 0.0L;
+  for (const Real o : odds) sum += 1.0L / o;
   return winners / sum;
 }
 
-RepricedMarket RepriceAtTarget(const Market& m, long double target, const RepriceRequest& request) {
+RepricedMarket RepriceAtTarget(const Market& m, Real target, const RepriceRequest& request) {
   RepricedMarket r;
   if (request.with_fair) {
-    const std::vector<long double> implied = ImpliedProbabilities(m.odds);
+    const std::vector<Real> implied = ImpliedProbabilities(m.odds);
     r.fair.resize(m.odds.size());
     r.fair_result = RemoveMargin(request.method, implied, m.winners, r.fair);
   }

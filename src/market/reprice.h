@@ -22,20 +22,19 @@ struct RepriceRequest {
 };
 
 struct RepricedMarket {
-  MethodResult fair_result;       // set when with_fair
-  std::vector<long double> fair;  // set when with_fair
+  MethodResult fair_result;  // set when with_fair
+  std::vector<Real> fair;    // set when with_fair
   MethodResult result;
-  std::vector<long double> odds;  // at the target, before any rounding
-  long double payout = 0.0L;      // the payout those odds give
+  std::vector<Real> odds;  // at the target, before any rounding
+  Real payout = 0.0L;      // the payout those odds give
   std::optional<RoundedMarket> rounded;
 };
 
 // Throws InputError when the method does not apply, does not converge, or gives odds that are
 // not above 1: there is then nothing to post.
-RepricedMarket RepriceAtTarget(const Market& market, long double target,
-                               const RepriceRequest& request);
+RepricedMarket RepriceAtTarget(const Market& market, Real target, const RepriceRequest& request);
 
 // The payout of decimal odds: winners / the sum of 1/oᵢ, summed in order.
-long double PayoutOfOdds(std::span<const long double> odds, int winners) noexcept;
+Real PayoutOfOdds(std::span<const Real> odds, int winners) noexcept;
 
 }  // namespace payout::market

@@ -13,8 +13,8 @@ namespace payout::market {
 namespace {
 
 // Anything closer than this (relative) to a price or a midpoint counts as on it.
-constexpr long double kSnap = 1e-15L;
-constexpr long double kLargestOdds = 1e12L;
+constexpr Real kSnap = 1e-15L;
+constexpr Real kLargestOdds = 1e12L;
 constexpr int kMaxFreeOutcomes = 40;
 
 struct LadderBand {
@@ -53,7 +53,7 @@ std::optional<std::int64_t> LadderUp(std::int64_t u) noexcept {
   return std::nullopt;
 }
 
-std::string OutcomeText(long double odds, std::size_t index) {
+std::string OutcomeText(Real odds, std::size_t index) {
   char text[96];
   std::snprintf(text, sizeof text, "odds %.10Lg of outcome %zu", odds, index + 1);
   return text;
@@ -99,8 +99,8 @@ std::string_view RoundingModeName(RoundingMode mode) noexcept {
   return "";
 }
 
-long double Price::Value() const noexcept {
-  return static_cast<long double>(units) / static_cast<long double>(Scale(decimals));
+Real Price::Value() const noexcept {
+  return static_cast<Real>(units) / static_cast<Real>(Scale(decimals));
 }
 
 std::string Price::Text(char separator) const {
@@ -111,17 +111,17 @@ std::string Price::Text(char separator) const {
   return text;
 }
 
-Neighbours FindNeighbours(long double odds, Grid grid) {
+Neighbours FindNeighbours(Real odds, Grid grid) {
   if (!(odds > 1.0L) || !(odds <= kLargestOdds)) {
     char text[96];
     std::snprintf(text, sizeof text, "odds %.10Lg has no price on the grid", odds);
     throw InputError(std::string(text) + (odds > 1.0L ? ": too large" : ": not above 1"));
   }
   const int decimals = Decimals(grid);
-  const long double h = odds * static_cast<long double>(Scale(decimals));
-  long double below = std::floor(h);
-  long double above = std::ceil(h);
-  const long double nearest = std::round(h);
+  const Real h = odds * static_cast<Real>(Scale(decimals));
+  Real below = std::floor(h);
+  Real above = std::ceil(h);
+  const Real nearest = std::round(h);
   if (std::fabs(h - nearest) <= kSnap * h) below = above = nearest;
   const auto lo = static_cast<std::int64_t>(below);
   const auto hi = static_cast<std::int64_t>(above);
@@ -139,21 +139,21 @@ Neighbours FindNeighbours(long double odds, Grid grid) {
   if (down) result.down = Price{*down, decimals};
   if (up) result.up = Price{*up, decimals};
   if (down && up && *down != *up) {
-    const long double gap_down = h - static_cast<long double>(*down);
-    const long double gap_up = static_cast<long double>(*up) - h;
+    const Real gap_down = h - static_cast<Real>(*down);
+    const Real gap_up = static_cast<Real>(*up) - h;
     result.halfway = std::fabs(gap_down - gap_up) <= kSnap * h;
   }
   return result;
 }
 
-long double PayoutOf(std::span<const Price> prices, int winners) noexcept {
-  long double booksum = 0.0L;
+Real PayoutOf(std::span<const Price> prices, int winners) noexcept {
+  Real booksum = 0.0L;
   for (const Price& price : prices) booksum += 1.0L / price.Value();
-  return static_cast<long double>(winners) / booksum;
+  return static_cast<Real>(winners) / booksum;
 }
 
-RoundedMarket RoundToGrid(std::span<const long double> odds, int winners, long double target,
-                          Grid grid, RoundingMode mode) {
+RoundedMarket RoundToGrid(std::span<const Real> odds, int winners, Real target, Grid grid,
+                          RoundingMode mode) {
   const std::size_t n = odds.size();
   std::vector<Neighbours> neighbours;
   neighbours.reserve(n);
@@ -184,9 +184,9 @@ RoundedMarket RoundToGrid(std::span<const long double> odds, int winners, long d
         rounded.prices.push_back(*nb.down);
         break;
       case RoundingMode::kNearest: {
-        const long double h = odds[i] * static_cast<long double>(Scale(nb.up->decimals));
-        const bool go_up = nb.halfway || static_cast<long double>(nb.up->units) - h <
-                                             h - static_cast<long double>(nb.down->units);
+        const Real h = odds[i] * static_cast<Real>(Scale(nb.up->decimals));
+        const bool go_up = nb.halfway || static_cast<Real>(nb.up->units) - h <
+                                             h - static_cast<Real>(nb.down->units);
         rounded.prices.push_back(go_up ? *nb.up : *nb.down);
         break;
       }
@@ -205,36 +205,36 @@ RoundedMarket RoundToGrid(std::span<const long double> odds, int winners, long d
     // Everything up, then choosing "down" for outcome j adds extra[j] to the booksum. The
     // payout is monotone in the booksum, so the best choice has the booksum just above or just
     // below winners/target: meet in the middle over the two halves of the free outcomes.
-    long double base = 0.0L;
+    Real base = 0.0L;
     for (const Price& price : rounded.prices) base += 1.0L / price.Value();
-    std::vector<long double> extra;
+    std::vector<Real> extra;
     for (const std::size_t i : free) {
       extra.push_back(1.0L / neighbours[i].down->Value() - 1.0L / neighbours[i].up->Value());
     }
     const std::size_t half = free.size() / 2;
     const std::size_t rest = free.size() - half;
     auto subset_sum = [&](std::uint64_t mask, std::size_t from) {
-      long double sum = 0.0L;
+      Real sum = 0.0L;
       for (std::size_t j = 0; mask != 0; ++j, mask >>= 1) {
         if (mask & 1U) sum += extra[from + j];
       }
       return sum;
     };
-    std::vector<std::pair<long double, std::uint64_t>> second;
+    std::vector<std::pair<Real, std::uint64_t>> second;
     second.reserve(std::size_t{1} << rest);
     for (std::uint64_t mask = 0; mask < (std::uint64_t{1} << rest); ++mask) {
       second.emplace_back(subset_sum(mask, half), mask);
     }
     std::sort(second.begin(), second.end());
-    const long double k = winners;
-    const long double wanted = k / target;
-    long double best_distance = std::numeric_limits<long double>::infinity();
-    long double best_payout = 0.0L;
+    const Real k = winners;
+    const Real wanted = k / target;
+    Real best_distance = std::numeric_limits<Real>::infinity();
+    Real best_payout = 0.0L;
     std::uint64_t best_first = 0, best_second = 0;
-    auto consider = [&](std::uint64_t first_mask, long double sum,
-                        const std::pair<long double, std::uint64_t>& entry) {
-      const long double payout = k / (base + sum + entry.first);
-      const long double distance = std::fabs(payout - target);
+    auto consider = [&](std::uint64_t first_mask, Real sum,
+                        const std::pair<Real, std::uint64_t>& entry) {
+      const Real payout = k / (base + sum + entry.first);
+      const Real distance = std::fabs(payout - target);
       if (distance < best_distance || (distance == best_distance && payout < best_payout)) {
         best_distance = distance;
         best_payout = payout;
@@ -243,10 +243,10 @@ RoundedMarket RoundToGrid(std::span<const long double> odds, int winners, long d
       }
     };
     for (std::uint64_t mask = 0; mask < (std::uint64_t{1} << half); ++mask) {
-      const long double sum = subset_sum(mask, 0);
-      const long double need = wanted - base - sum;
-      auto it = std::lower_bound(second.begin(), second.end(),
-                                 std::pair<long double, std::uint64_t>{need, 0});
+      const Real sum = subset_sum(mask, 0);
+      const Real need = wanted - base - sum;
+      auto it =
+          std::lower_bound(second.begin(), second.end(), std::pair<Real, std::uint64_t>{need, 0});
       if (it != second.end()) consider(mask, sum, *it);
       if (it != second.begin()) consider(mask, sum, *(it - 1));
     }

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "market/real.h"
+
 namespace payout::market {
 
 // The posting grid: every multiple of 0.01 or 0.001 above 1, or the exchange ladder
@@ -32,7 +34,7 @@ struct Price {
   std::int64_t units;
   int decimals;
 
-  long double Value() const noexcept;
+  Real Value() const noexcept;
   // "2.04", with `separator` between the whole part and the decimals.
   std::string Text(char separator = '.') const;
   friend bool operator==(const Price&, const Price&) = default;
@@ -48,11 +50,11 @@ struct Neighbours {
   bool halfway;  // odds lies on the midpoint of down and up
 };
 // Throws InputError for odds that are not above 1 or too large for the grid (above 1e12).
-Neighbours FindNeighbours(long double odds, Grid grid);
+Neighbours FindNeighbours(Real odds, Grid grid);
 
 struct RoundedMarket {
   std::vector<Price> prices;
-  long double payout;  // winners / sum of 1/price: the payout the posted prices give
+  Real payout;  // winners / sum of 1/price: the payout the posted prices give
 };
 
 // Rounds every odds to the grid. Closest-to-target compares the payouts of all 2^m choices of
@@ -60,10 +62,10 @@ struct RoundedMarket {
 // the lower payout on a tie. Throws InputError naming the outcome for odds with no price in the
 // mode's direction (down from below 1.01, or anything not above 1).
 //   2.035 3.101 3.295, two decimals, nearest -> 2.04 3.10 3.30, payout 0.89469...
-RoundedMarket RoundToGrid(std::span<const long double> odds, int winners, long double target,
-                          Grid grid, RoundingMode mode);
+RoundedMarket RoundToGrid(std::span<const Real> odds, int winners, Real target, Grid grid,
+                          RoundingMode mode);
 
 // The payout rate of posted prices: winners / sum of 1/price.
-long double PayoutOf(std::span<const Price> prices, int winners) noexcept;
+Real PayoutOf(std::span<const Price> prices, int winners) noexcept;
 
 }  // namespace payout::market

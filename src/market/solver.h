@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "market/real.h"
+
 namespace payout::market {
 
 // f and its derivative at one point.
@@ -13,7 +15,7 @@ struct BasicEvaluation {
   T value;
   T slope;
 };
-using Evaluation = BasicEvaluation<long double>;
+using Evaluation = BasicEvaluation<Real>;
 
 // The open interval a parameter lives in; an end may be infinite. A finite end is never
 // evaluated unless it is the starting guess.
@@ -22,7 +24,7 @@ struct BasicDomain {
   T lo;
   T hi;
 };
-using Domain = BasicDomain<long double>;
+using Domain = BasicDomain<Real>;
 
 template <class T>
 struct BasicRoot {
@@ -31,7 +33,7 @@ struct BasicRoot {
   int evaluations;  // every call of f, the widening steps included
   bool bracketed;   // a sign change was found; false means no root was reached
 };
-using Root = BasicRoot<long double>;
+using Root = BasicRoot<Real>;
 
 // Finds x in `domain` with f(x) = 0 for an f that is increasing (or, with increasing = false,
 // decreasing) on the domain, starting at `guess`.
@@ -42,7 +44,8 @@ using Root = BasicRoot<long double>;
 // step which did not halve |f|, is replaced by bisection.
 // Stops when |f| <= stop, when a Newton step moves x by a few units in the last place, or when
 // the bracket cannot shrink any more.
-// Works in T (T, or double for a cheap first approach to the root).
+// Every step is taken in T: the margin methods solve in Real, and the power method first in
+// double, for a cheap approach to the root that one Real Newton step then finishes.
 template <class T, class F>
 BasicRoot<T> FindRoot(F f, T guess, BasicDomain<T> domain, bool increasing, T stop) {
   constexpr int kMaxEvaluations = 200;

@@ -14,7 +14,7 @@ namespace payout::market {
 namespace {
 
 // What FormatDecimals has always written: printf's digits, without the sign of a zero.
-std::string PrintfFixed(long double value, int decimals) {
+std::string PrintfFixed(Real value, int decimals) {
   char text[6000];
   std::snprintf(text, sizeof text, "%.*Lf", decimals, value);
   std::string out = text;
@@ -24,26 +24,24 @@ std::string PrintfFixed(long double value, int decimals) {
 
 TEST(NumberTexts, FormatDecimalsIsPrintf) {
   std::mt19937_64 random(12);
-  auto check = [](long double value, int decimals) {
+  auto check = [](Real value, int decimals) {
     ASSERT_EQ(FormatDecimals(value, decimals), PrintfFixed(value, decimals))
         << std::hexfloat << static_cast<double>(value) << " to " << decimals;
   };
   for (int i = 0; i < 400000; ++i) {
     // Every bit pattern of the significand over the exponents the quick path takes and past.
-    const long double value =
-        std::ldexp(static_cast<long double>(random() | (std::uint64_t{1} << 63)),
-                   static_cast<int>(random() % 150) - 64 - 75) *
-        (random() % 2 ? 1 : -1);
+    const Real value = std::ldexp(static_cast<Real>(random() | (std::uint64_t{1} << 63)),
+                                  static_cast<int>(random() % 150) - 64 - 75) *
+                       (random() % 2 ? 1 : -1);
     check(value, static_cast<int>(random() % 19));
     // Ties: few significand bits put exact halves at the last decimal.
-    const long double tie =
-        std::ldexp(static_cast<long double>(random() % 4096), -static_cast<int>(random() % 12));
+    const Real tie =
+        std::ldexp(static_cast<Real>(random() % 4096), -static_cast<int>(random() % 12));
     check(tie, static_cast<int>(random() % 5));
   }
-  for (const long double value :
-       {0.0L, -0.0L, 0.5L, 1.5L, 2.5L, -0.0004L, 0.0005L, 9.9995L, 1e-300L, 1e300L,
-        18446744073709551615.0L, 1e19L, 1e18L, std::nextafter(1.0L, 2.0L), HUGE_VALL, -HUGE_VALL,
-        std::nanl("")}) {
+  for (const Real value : {0.0L, -0.0L, 0.5L, 1.5L, 2.5L, -0.0004L, 0.0005L, 9.9995L, 1e-300L,
+                           1e300L, 18446744073709551615.0L, 1e19L, 1e18L,
+                           std::nextafter(1.0L, 2.0L), HUGE_VALL, -HUGE_VALL, std::nanl("")}) {
     for (int decimals = 0; decimals <= 18; ++decimals) check(value, decimals);
   }
 }
@@ -61,12 +59,12 @@ TEST(NumberTexts, ReadPlainNumberIsStrtold) {
       const auto kind = random() % 4;
       text += kind == 0 ? '0' : kind == 1 ? '9' : static_cast<char>('0' + random() % 10);
     }
-    long double got = 0.0L;
+    Real got = 0.0L;
     ASSERT_TRUE(ReadPlainNumber(text, '.', got)) << text;
-    const long double want = std::strtold(text.c_str(), nullptr);
+    const Real want = std::strtold(text.c_str(), nullptr);
     ASSERT_TRUE(got == want && std::signbit(got) == std::signbit(want)) << text;
   }
-  long double value = 0.0L;
+  Real value = 0.0L;
   ASSERT_TRUE(ReadPlainNumber("2,10", ',', value));
   EXPECT_EQ(value, std::strtold("2.10", nullptr));
   for (const char* bad : {"", "+", ".", "1.2.3", "1e5", " 1", "0x1", "1,5"}) {

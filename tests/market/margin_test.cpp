@@ -17,9 +17,9 @@ namespace {
 using testing::MakeMarket;
 using testing::RandomMarket;
 
-long double Sum(const std::vector<long double>& v) {
-  long double s = 0.0L;
-  for (const long double x : v) s += x;
+Real Sum(const std::vector<Real>& v) {
+  Real s = 0.0L;
+  for (const Real x : v) s += x;
   return s;
 }
 
@@ -45,8 +45,8 @@ class MethodTest : public ::testing::TestWithParam<Method> {};
 TEST_P(MethodTest, FairProbabilitiesSumToTheWinners) {
   const Method method = GetParam();
   for (const RandomMarket& m : RandomMarkets(400)) {
-    const std::vector<long double> implied = ImpliedProbabilities(m.odds);
-    std::vector<long double> fair(m.odds.size());
+    const std::vector<Real> implied = ImpliedProbabilities(m.odds);
+    std::vector<Real> fair(m.odds.size());
     const MethodResult r = RemoveMargin(method, implied, m.winners, fair);
     if (method == Method::kShin && !ShinApplies(m)) {
       EXPECT_EQ(r.status, Status::kUndefined) << m.Describe();
@@ -64,7 +64,7 @@ TEST_P(MethodTest, RepricingAtTheOwnPayoutGivesTheOddsBack) {
   for (const RandomMarket& m : RandomMarkets(400)) {
     if (method == Method::kShin && !ShinApplies(m)) continue;
     const Measures measures = Measure(ImpliedProbabilities(m.odds), m.winners);
-    std::vector<long double> back(m.odds.size());
+    std::vector<Real> back(m.odds.size());
     const MethodResult r = Reprice(method, m.odds, m.winners, measures.payout, back);
     ASSERT_TRUE(r.Ok()) << m.Describe() << ": " << r.reason;
     for (std::size_t i = 0; i < m.odds.size(); ++i) {
@@ -76,17 +76,17 @@ TEST_P(MethodTest, RepricingAtTheOwnPayoutGivesTheOddsBack) {
 TEST_P(MethodTest, ALargerTargetNeverShortensAnyOdds) {
   const Method method = GetParam();
   for (const RandomMarket& m : RandomMarkets(150)) {
-    std::vector<long double> previous;
-    for (long double target = 0.80L; target <= 0.99L; target += 0.01L) {
-      std::vector<long double> odds(m.odds.size());
+    std::vector<Real> previous;
+    for (Real target = 0.80L; target <= 0.99L; target += 0.01L) {
+      std::vector<Real> odds(m.odds.size());
       const MethodResult r = Reprice(method, m.odds, m.winners, target, odds);
       if (!r.Ok()) {
         EXPECT_EQ(method, Method::kShin) << m.Describe() << ": " << r.reason;
         previous.clear();
         continue;
       }
-      long double sum = 0.0L;
-      for (const long double o : odds) sum += 1.0L / o;
+      Real sum = 0.0L;
+      for (const Real o : odds) sum += 1.0L / o;
       EXPECT_NEAR(m.winners / sum, target, 1e-15L) << m.Describe();
       // In implied probabilities, so that a longshot the additive step takes through zero
       // (odds through infinity to below zero: no price) still counts.
@@ -109,13 +109,13 @@ INSTANTIATE_TEST_SUITE_P(AllMethods, MethodTest, ::testing::ValuesIn(kAllMethods
 TEST(Additive, IsMarginWeightsProportionalToTheOdds) {
   for (const RandomMarket& m : RandomMarkets(200)) {
     if (m.winners != 1) continue;
-    const std::vector<long double> implied = ImpliedProbabilities(m.odds);
-    std::vector<long double> fair(m.odds.size());
+    const std::vector<Real> implied = ImpliedProbabilities(m.odds);
+    std::vector<Real> fair(m.odds.size());
     RemoveMargin(Method::kAdditive, implied, 1, fair);
-    const long double n = static_cast<long double>(m.odds.size());
-    const long double margin = Sum(implied) - 1.0L;
+    const Real n = static_cast<Real>(m.odds.size());
+    const Real margin = Sum(implied) - 1.0L;
     for (std::size_t i = 0; i < fair.size(); ++i) {
-      const long double weighted = n * m.odds[i] / (n - margin * m.odds[i]);
+      const Real weighted = n * m.odds[i] / (n - margin * m.odds[i]);
       EXPECT_NEAR(1.0L / fair[i] / weighted, 1.0L, 1e-15L) << m.Describe();
     }
   }
@@ -123,10 +123,10 @@ TEST(Additive, IsMarginWeightsProportionalToTheOdds) {
 
 TEST(OddsRatio, MovesEveryLogitByTheSameAmount) {
   for (const RandomMarket& m : RandomMarkets(200)) {
-    const std::vector<long double> implied = ImpliedProbabilities(m.odds);
-    std::vector<long double> fair(m.odds.size());
+    const std::vector<Real> implied = ImpliedProbabilities(m.odds);
+    std::vector<Real> fair(m.odds.size());
     const MethodResult r = RemoveMargin(Method::kOddsRatio, implied, m.winners, fair);
-    auto logit = [](long double p) { return std::log(p / (1.0L - p)); };
+    auto logit = [](Real p) { return std::log(p / (1.0L - p)); };
     for (std::size_t i = 0; i < fair.size(); ++i) {
       EXPECT_NEAR(logit(implied[i]) - logit(fair[i]), std::log(r.parameter), 1e-14L)
           << m.Describe();
@@ -135,9 +135,9 @@ TEST(OddsRatio, MovesEveryLogitByTheSameAmount) {
 }
 
 TEST(Multiplicative, RepricesAsOddsTimesTargetOverRate) {
-  const std::vector<long double> odds{2.10L, 3.20L, 3.40L};
-  const long double rate = Measure(ImpliedProbabilities(odds), 1).payout;
-  std::vector<long double> out(3);
+  const std::vector<Real> odds{2.10L, 3.20L, 3.40L};
+  const Real rate = Measure(ImpliedProbabilities(odds), 1).payout;
+  std::vector<Real> out(3);
   Reprice(Method::kMultiplicative, odds, 1, 0.895L, out);
   for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(out[i], ScaleToPayout(odds[i], 0.895L, rate));
 }
@@ -145,40 +145,40 @@ TEST(Multiplicative, RepricesAsOddsTimesTargetOverRate) {
 // A longshot in a high-margin market: the equal margin and the standard-error step exceed its
 // implied probability. The values are reported as they are, for the caller to flag.
 TEST(FlaggedMethods, KeepNegativeProbabilitiesUnclamped) {
-  const std::vector<long double> odds{1.30L, 4.50L, 9.00L, 40.0L};
-  const std::vector<long double> implied = ImpliedProbabilities(odds);
-  const long double margin = (Sum(implied) - 1.0L) / 4.0L;
+  const std::vector<Real> odds{1.30L, 4.50L, 9.00L, 40.0L};
+  const std::vector<Real> implied = ImpliedProbabilities(odds);
+  const Real margin = (Sum(implied) - 1.0L) / 4.0L;
   for (const Method method : {Method::kAdditive, Method::kStandardError}) {
-    std::vector<long double> fair(4);
+    std::vector<Real> fair(4);
     const MethodResult r = RemoveMargin(method, implied, 1, fair);
     EXPECT_TRUE(r.Ok());
     EXPECT_FALSE(IsProbability(fair[3]))
         << MethodName(method) << " " << static_cast<double>(fair[3]);
     EXPECT_NEAR(Sum(fair), 1.0L, 1e-18L);
   }
-  std::vector<long double> fair(4);
+  std::vector<Real> fair(4);
   RemoveMargin(Method::kAdditive, implied, 1, fair);
   EXPECT_EQ(fair[3], implied[3] - margin);
 }
 
 TEST(Shin, AppliesOnlyWhereItsModelHolds) {
-  std::vector<long double> fair(3), out(3);
-  const std::vector<long double> sure_gain{2.10L, 4.00L, 4.50L};
+  std::vector<Real> fair(3), out(3);
+  const std::vector<Real> sure_gain{2.10L, 4.00L, 4.50L};
   EXPECT_EQ(RemoveMargin(Method::kShin, ImpliedProbabilities(sure_gain), 1, fair).status,
             Status::kUndefined);
-  const std::vector<long double> places{1.20L, 1.60L, 2.60L, 4.00L};
-  std::vector<long double> fair4(4);
+  const std::vector<Real> places{1.20L, 1.60L, 2.60L, 4.00L};
+  std::vector<Real> fair4(4);
   EXPECT_EQ(RemoveMargin(Method::kShin, ImpliedProbabilities(places), 2, fair4).status,
             Status::kUndefined);
   // A payout above 1 needs z < 0.
-  const std::vector<long double> odds{2.10L, 3.20L, 3.40L};
+  const std::vector<Real> odds{2.10L, 3.20L, 3.40L};
   EXPECT_EQ(Reprice(Method::kShin, odds, 1, 1.02L, out).status, Status::kUndefined);
   EXPECT_TRUE(Reprice(Method::kPower, odds, 1, 1.02L, out).Ok());
 }
 
 TEST(Shin, ABooksumOfOneNeedsNoInsiders) {
-  const std::vector<long double> implied{0.5L, 0.25L, 0.25L};
-  std::vector<long double> fair(3);
+  const std::vector<Real> implied{0.5L, 0.25L, 0.25L};
+  std::vector<Real> fair(3);
   const MethodResult r = RemoveMargin(Method::kShin, implied, 1, fair);
   ASSERT_TRUE(r.Ok());
   EXPECT_EQ(r.parameter, 0.0L);
@@ -187,16 +187,16 @@ TEST(Shin, ABooksumOfOneNeedsNoInsiders) {
 
 // Margins far from the starting guesses: the bracket has to widen several times.
 TEST(Solver, WidensTheBracketForExtremeMarkets) {
-  const std::vector<std::vector<long double>> markets{
+  const std::vector<std::vector<Real>> markets{
       {1.01L, 1.02L},                     // booksum near 2
       {1.20L, 1.25L, 1.30L},              // booksum 2.4
       {1.001L, 800.0L, 900.0L, 1000.0L},  // one near-certainty
       {3.5L, 3.5L, 3.5L},                 // payout above 1
   };
   for (const auto& odds : markets) {
-    const std::vector<long double> implied = ImpliedProbabilities(odds);
+    const std::vector<Real> implied = ImpliedProbabilities(odds);
     for (const Method method : kAllMethods) {
-      std::vector<long double> fair(odds.size());
+      std::vector<Real> fair(odds.size());
       const MethodResult r = RemoveMargin(method, implied, 1, fair);
       if (r.status == Status::kUndefined) continue;
       EXPECT_TRUE(r.Ok()) << MethodName(method) << " " << r.reason;
@@ -207,10 +207,10 @@ TEST(Solver, WidensTheBracketForExtremeMarkets) {
 }
 
 TEST(Solver, WidensFromAFarGuessAndReportsWhenThereIsNoRoot) {
-  constexpr long double kInf = INFINITY;
+  constexpr Real kInf = INFINITY;
   // Flat far from its root, where Newton steps are useless.
-  auto far = [](long double x) {
-    const long double c = std::cosh(x - 1e6L);
+  auto far = [](Real x) {
+    const Real c = std::cosh(x - 1e6L);
     return Evaluation{std::tanh(x - 1e6L), 1.0L / (c * c)};
   };
   const Root found = FindRoot(far, 0.0L, {-kInf, kInf}, true, 1e-18L);
@@ -218,24 +218,24 @@ TEST(Solver, WidensFromAFarGuessAndReportsWhenThereIsNoRoot) {
   EXPECT_NEAR(found.x, 1e6L, 1e-9L);
 
   // Positive everywhere on the domain: the bracket runs into the end and gives up.
-  auto none = [](long double x) { return Evaluation{1.0L + x * x, 2.0L * x}; };
+  auto none = [](Real x) { return Evaluation{1.0L + x * x, 2.0L * x}; };
   const Root missing = FindRoot(none, 0.5L, {0.0L, 1.0L}, true, 1e-18L);
   EXPECT_FALSE(missing.bracketed);
   EXPECT_LE(missing.evaluations, 200);
 }
 
 TEST(Reprice, RefusesATargetNoOddsAboveOneReach) {
-  const std::vector<long double> odds{2.10L, 3.20L, 3.40L};
-  std::vector<long double> out(3);
-  for (const long double target : {0.0L, 1.0L / 3.0L, -0.9L, static_cast<long double>(NAN),
-                                   static_cast<long double>(INFINITY)}) {
+  const std::vector<Real> odds{2.10L, 3.20L, 3.40L};
+  std::vector<Real> out(3);
+  for (const Real target :
+       {0.0L, 1.0L / 3.0L, -0.9L, static_cast<Real>(NAN), static_cast<Real>(INFINITY)}) {
     EXPECT_THROW(Reprice(Method::kPower, odds, 1, target, out), InputError);
   }
 }
 
 TEST(Measures, OfAMarketWithSeveralWinners) {
   // Two places among 1.20 1.50 2.50 4.00: booksum 2.15 for two winners.
-  const std::vector<long double> odds{1.20L, 1.50L, 2.50L, 4.00L};
+  const std::vector<Real> odds{1.20L, 1.50L, 2.50L, 4.00L};
   const Measures m = Measure(ImpliedProbabilities(odds), 2);
   EXPECT_NEAR(m.booksum, 2.15L, 1e-18L);
   EXPECT_NEAR(m.payout, 2.0L / 2.15L, 1e-18L);
@@ -244,16 +244,15 @@ TEST(Measures, OfAMarketWithSeveralWinners) {
 }
 
 TEST(SureGain, StakesReturnOnePerWinnerForLessThanThat) {
-  const std::vector<long double> odds{2.10L, 4.00L, 4.50L};
-  const std::vector<long double> implied = ImpliedProbabilities(odds);
+  const std::vector<Real> odds{2.10L, 4.00L, 4.50L};
+  const std::vector<Real> implied = ImpliedProbabilities(odds);
   const Measures m = Measure(implied, 1);
   ASSERT_TRUE(HasSureGain(m, 1));
   const SureGain gain = LockInGain(implied, 1);
   for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(gain.stakes[i] * odds[i], 1.0L, 1e-18L);
   EXPECT_NEAR(gain.total_stake, m.booksum, 1e-18L);
   EXPECT_NEAR(gain.gain, 1.0L - m.booksum, 1e-18L);
-  EXPECT_FALSE(
-      HasSureGain(Measure(ImpliedProbabilities(std::vector<long double>{2.0L, 2.0L}), 1), 1));
+  EXPECT_FALSE(HasSureGain(Measure(ImpliedProbabilities(std::vector<Real>{2.0L, 2.0L}), 1), 1));
 }
 
 TEST(Validate, NamesTheOffendingValue) {

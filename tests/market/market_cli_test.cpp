@@ -240,15 +240,32 @@ TEST(MarketCli, JsonReplacesInvalidUtf8) {
   EXPECT_EQ(result.out.find('\xff'), std::string::npos);
 }
 
+// The significant digits of the program's market numbers, read from its JSON for 1/3: 21 for the
+// x87 format (x86-64), 36 for binary128 (aarch64). The program may be another processor's.
+std::size_t MarketDigitsOfProgram() {
+  const auto result = RunProgram(PAYOUTCALC, {"market", "--json", "3", "3"}, "", {"LC_ALL=C"});
+  const std::string key = "\"implied\": 0.";
+  const std::size_t start = result.out.find(key);
+  if (start == std::string::npos) return 0;
+  const std::size_t digits = start + key.size();
+  return result.out.find_first_not_of("0123456789", digits) - digits;
+}
+
 // Whole numbers however long, and a clear error where a format has no form for the odds.
 TEST(MarketCli, LongNumbersWholeAndFormatRangesChecked) {
   const std::string huge = "1" + std::string(100, '0');
   const auto whole = RunProgram(PAYOUTCALC, {"market", "2", huge}, "", {"LC_ALL=C"});
   EXPECT_EQ(whole.status, 0) << whole.err;
-  // The fair odds of the long shot: 100 digits before the point, once cut at 95 characters.
+  // The long shot's odds as held (the format's nearest to 1e100): 100 digits before the point,
+  // once cut at 95 characters.
+  const std::size_t digits = MarketDigitsOfProgram();
+  ASSERT_TRUE(digits == 21 || digits == 36) << digits;
   EXPECT_NE(
-      whole.out.find(" 999999999999999999966935353220734261949869901982849607927139154175201866948"
-                     "2644324418977840117055488.000"),
+      whole.out.find(
+          digits == 21 ? " 99999999999999999996693535322073426194986990198284960792713915417520186"
+                         "69482644324418977840117055488.000"
+                       : " 99999999999999999999999999999999996269617833101178638516286618325412044"
+                         "80031088072360612523250024448.000"),
       std::string::npos)
       << whole.out;
   const auto fractional = RunProgram(

@@ -16,7 +16,7 @@ using F = OddsFormat;
 struct ReadCase {
   F format;
   const char* text;
-  long double odds;
+  Real odds;
 };
 
 TEST(ReadOdds, EveryFormat) {
@@ -89,7 +89,7 @@ TEST(ReadOdds, RefusesMalformedAndOutOfRangeTexts) {
 }
 
 struct WriteCase {
-  long double odds;
+  Real odds;
   F format;
   const char* text;
 };
@@ -113,20 +113,25 @@ TEST(WriteOdds, EveryFormat) {
 // Beyond a format's range the writer says so; it never prints a wrapped integer.
 TEST(WriteOdds, RefusesOddsOutsideTheFormat) {
   struct Case {
-    long double odds;
+    Real odds;
     F format;
     const char* message;
   };
   const Case cases[] = {
       {1e19L, F::kFractional,
        "odds 10000000000000000000 cannot be written as fractional: above 10^15/1"},
+      // Every digit of the value held: the x87 format's nearest to 1.0001 shows its error at
+      // 21 digits, binary128's not at 36.
       {1.0001L, F::kFractional,
-       "odds 1.00010000000000000005 cannot be written as fractional: nearer 0/1 than any "
-       "fraction up to /1000"},
+       std::numeric_limits<Real>::digits == 64
+           ? "odds 1.00010000000000000005 cannot be written as fractional: nearer 0/1 than any "
+             "fraction up to /1000"
+           : "odds 1.0001 cannot be written as fractional: nearer 0/1 than any fraction up to "
+             "/1000"},
       {1.0L, F::kAmerican, "odds 1 cannot be written as american: not above 1"},
-      {std::numeric_limits<long double>::infinity(), F::kHongKong,
+      {std::numeric_limits<Real>::infinity(), F::kHongKong,
        "odds inf cannot be written as hongkong: not above 1"},
-      {std::numeric_limits<long double>::quiet_NaN(), F::kMalay,
+      {std::numeric_limits<Real>::quiet_NaN(), F::kMalay,
        "odds nan cannot be written as malay: not above 1"},
       {0.5L, F::kIndonesian, "odds 0.5 cannot be written as indonesian: not above 1"},
   };
@@ -149,14 +154,14 @@ TEST(FormatDecimals, WritesLongNumbersWhole) {
   EXPECT_EQ(FormatDecimals(std::ldexp(1.0L, 400), 3, ','),
             "258224987808690858965591917200301187432970579282922351283065935654064762201684119462"
             "9645353280137831435903171972747493376,000");
-  const long double largest = std::numeric_limits<long double>::max();
+  const Real largest = std::numeric_limits<Real>::max();
   EXPECT_EQ(FormatDecimals(largest, 0).size(), 4933U);
   EXPECT_EQ(FormatDecimals(-largest, 2).size(), 4937U);
 }
 
 // Every format reads back what it writes, to the precision it writes.
 TEST(WriteOdds, ReadsBackWhatItWrites) {
-  for (const long double odds : {1.05L, 1.5L, 1.8L, 2.0L, 2.25L, 3.4L, 11.0L, 501.0L}) {
+  for (const Real odds : {1.05L, 1.5L, 1.8L, 2.0L, 2.25L, 3.4L, 11.0L, 501.0L}) {
     for (const F format :
          {F::kDecimal, F::kFractional, F::kAmerican, F::kHongKong, F::kMalay, F::kIndonesian}) {
       const std::string text = WriteOdds(odds, format, 6);

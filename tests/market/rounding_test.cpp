@@ -15,7 +15,7 @@ namespace {
 std::string Text(const std::optional<Price>& price) { return price ? price->Text() : "none"; }
 
 struct NeighbourCase {
-  long double odds;
+  Real odds;
   Grid grid;
   const char* down;
   const char* up;
@@ -61,14 +61,14 @@ TEST(Neighbours, AtTheLadderEdgesAndOnTheDecimalGrids) {
 }
 
 TEST(Neighbours, RefuseOddsThatAreNoPrice) {
-  for (const long double odds : {1.0L, 0.5L, -2.0L, static_cast<long double>(NAN), 1e13L}) {
+  for (const Real odds : {1.0L, 0.5L, -2.0L, static_cast<Real>(NAN), 1e13L}) {
     EXPECT_THROW(FindNeighbours(odds, Grid::kTwoDecimals), InputError);
   }
 }
 
 struct ModeCase {
   const char* name;
-  std::vector<long double> odds;
+  std::vector<Real> odds;
   Grid grid;
   RoundingMode mode;
   std::vector<const char*> prices;
@@ -128,9 +128,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, ModeTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RoundToGrid, DownHasNoPriceBelowTheFirst) {
-  const std::vector<long double> odds{1.005L, 3.0L};
+  const std::vector<Real> odds{1.005L, 3.0L};
   EXPECT_THROW(RoundToGrid(odds, 1, 0.9L, Grid::kLadder, RoundingMode::kDown), InputError);
-  const std::vector<long double> no_price{0.98L, 3.0L};
+  const std::vector<Real> no_price{0.98L, 3.0L};
   EXPECT_THROW(RoundToGrid(no_price, 1, 0.9L, Grid::kLadder, RoundingMode::kNearest), InputError);
 }
 
@@ -142,15 +142,15 @@ TEST(RoundToGrid, PayoutAfterRoundingAndTheClosestChoice) {
   std::uniform_int_distribution<int> size(2, 9);
   const Grid grids[] = {Grid::kTwoDecimals, Grid::kThreeDecimals, Grid::kLadder};
   for (int trial = 0; trial < 600; ++trial) {
-    std::vector<long double> odds(static_cast<std::size_t>(size(random)));
-    for (long double& o : odds) o = odds_value(random);
+    std::vector<Real> odds(static_cast<std::size_t>(size(random)));
+    for (Real& o : odds) o = odds_value(random);
     const Grid grid = grids[trial % 3];
-    const long double target = 0.9L;
-    long double best = INFINITY;
+    const Real target = 0.9L;
+    Real best = INFINITY;
     std::vector<Neighbours> nbs;
-    for (const long double o : odds) nbs.push_back(FindNeighbours(o, grid));
+    for (const Real o : odds) nbs.push_back(FindNeighbours(o, grid));
     for (unsigned mask = 0; mask < (1U << odds.size()); ++mask) {
-      long double booksum = 0.0L;
+      Real booksum = 0.0L;
       for (std::size_t i = 0; i < odds.size(); ++i) {
         const Price& p = ((mask >> i) & 1U) ? *nbs[i].down : *nbs[i].up;
         booksum += 1.0L / std::strtold(p.Text().c_str(), nullptr);
@@ -160,9 +160,9 @@ TEST(RoundToGrid, PayoutAfterRoundingAndTheClosestChoice) {
     for (const RoundingMode mode :
          {RoundingMode::kNearest, RoundingMode::kDown, RoundingMode::kClosestToTarget}) {
       const RoundedMarket r = RoundToGrid(odds, 1, target, grid, mode);
-      long double booksum = 0.0L;
+      Real booksum = 0.0L;
       for (std::size_t i = 0; i < odds.size(); ++i) {
-        const long double posted = std::strtold(r.prices[i].Text().c_str(), nullptr);
+        const Real posted = std::strtold(r.prices[i].Text().c_str(), nullptr);
         booksum += 1.0L / posted;
         if (mode == RoundingMode::kDown) {
           EXPECT_LE(posted, odds[i] * (1.0L + 1e-15L));
@@ -179,7 +179,7 @@ TEST(RoundToGrid, PayoutAfterRoundingAndTheClosestChoice) {
 }
 
 TEST(RoundToGrid, ClosestToTargetScalesToManyOutcomes) {
-  std::vector<long double> odds;
+  std::vector<Real> odds;
   for (int i = 0; i < 30; ++i) odds.push_back(20.0013L + 1.3713L * i);
   const RoundedMarket r =
       RoundToGrid(odds, 1, 0.95L, Grid::kTwoDecimals, RoundingMode::kClosestToTarget);

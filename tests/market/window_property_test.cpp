@@ -15,17 +15,10 @@
 #include "market/market.h"
 #include "rules/box_set.h"
 #include "rules/commands.h"
+#include "test_support.h"
 
 namespace payout::market {
 namespace {
-
-// The window's working value as the market library's number, where that is the x87 type.
-long double ToLongDouble(const Working& x) {
-  static_assert(LDBL_MANT_DIG == 64, "compares bits with the x87 long double");
-  long double out = 0;
-  std::memcpy(&out, &x, 10);
-  return out;
-}
 
 std::string Decimal(int hundredths, int decimals) {
   char text[32];
@@ -57,11 +50,14 @@ TEST(WindowConvert, MultiplicativeScalingMatchesDigitForDigit) {
     const Odds target = NarrowToOdds(TextToNumber(target_text));
     for (int i = 0; i < 3; ++i) {
       const Odds odds = NarrowToOdds(TextToNumber(texts[i]));
-      const long double ours = ScaleToPayout(odds, target, rate);
-      const Working window = ConvertOdds(odds, target, rate);
-      ASSERT_EQ(FormatFixed(window, kOddsPattern), boxes.Text(converted_boxes[i]))
+      const Real ours = ScaleToPayout(odds, target, rate);
+      // The market's value, rounded once where its type is wider than the window's.
+      const Working nearest = payout::testing::FromLongDouble(ours);
+      ASSERT_EQ(FormatFixed(nearest, kOddsPattern), boxes.Text(converted_boxes[i]))
           << texts[0] << " " << texts[1] << " " << texts[2] << " at " << target_text;
-      ASSERT_EQ(ours, ToLongDouble(window));
+#if LDBL_MANT_DIG == 64
+      ASSERT_TRUE(nearest.SameBits(ConvertOdds(odds, target, rate)));  // the same type: bit for bit
+#endif
     }
   }
 }
@@ -71,10 +67,10 @@ TEST(WindowConvert, RepriceIsTheScalingAtTheMarketsRate) {
   std::mt19937_64 random(11);
   std::uniform_int_distribution<int> odds_hundredths(101, 3000);
   for (int trial = 0; trial < 2000; ++trial) {
-    std::vector<long double> odds(3);
-    for (long double& o : odds) o = static_cast<Odds>(odds_hundredths(random) / 100.0);
-    const long double rate = Measure(ImpliedProbabilities(odds), 1).payout;
-    std::vector<long double> out(3);
+    std::vector<Real> odds(3);
+    for (Real& o : odds) o = static_cast<Odds>(odds_hundredths(random) / 100.0);
+    const Real rate = Measure(ImpliedProbabilities(odds), 1).payout;
+    std::vector<Real> out(3);
     Reprice(Method::kMultiplicative, odds, 1, 0.895f, out);
     for (int i = 0; i < 3; ++i) ASSERT_EQ(out[i], ScaleToPayout(odds[i], 0.895f, rate));
   }
