@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # Installs everything, builds, and runs every test: unit, widget, terminal, end-to-end, the
-# benchmarks once briefly, the sanitizer build of the core, short fuzzing runs and the Windows
-# build under wine.
+# benchmarks once briefly, all of it again with the x87 unit as the arithmetic, the sanitizer
+# build of the core, short fuzzing runs, the Windows build under wine and the aarch64 build
+# under qemu. Tests labelled "long" (minutes to hours) run by hand: ctest -L long.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 install_packages "$ROOT"/scripts/apt/*.txt
 
-echo "== build and test (the benchmarks run once briefly; the figures: bash bench/run.sh build)"
+echo "== build and test (the benchmarks run once briefly; the figures: bash scripts/bench.sh)"
 configure_and_build "$ROOT/build" -DPAYOUT_TESTS=ON -DPAYOUT_BENCH=ON
-ctest --test-dir "$ROOT/build" --output-on-failure --no-tests=error -j "$JOBS"
+ctest --test-dir "$ROOT/build" --output-on-failure --no-tests=error -LE long -j "$JOBS"
+
+echo "== the whole suite again with the x87 unit as the 80-bit arithmetic"
+configure_and_build "$ROOT/build-x87" -DPAYOUT_TESTS=ON -DPAYOUT_BENCH=ON -DPAYOUT_EXTENDED=x87
+ctest --test-dir "$ROOT/build-x87" --output-on-failure --no-tests=error -LE long -j "$JOBS"
 
 echo "== the benchmark configuration (Release, as scripts/bench.sh builds it), warnings as errors"
 configure_and_build "$ROOT/build-bench" -DCMAKE_BUILD_TYPE=Release -DPAYOUT_TESTS=OFF \
@@ -21,12 +26,15 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$ROOT/build-sanitize" --output-on-failure --no-tests=error -L 'core|cli|market' \
   -j "$JOBS"
 
-echo "== fuzzing: a short run of each libFuzzer target"
+echo "== fuzzing: a short run of each libFuzzer target (on the unit, against the software model)"
 CC=clang CXX=clang++ configure_and_build "$ROOT/build-fuzz" -DPAYOUT_GUI=OFF -DPAYOUT_TESTS=OFF \
-  -DPAYOUT_FUZZ=ON
+  -DPAYOUT_FUZZ=ON -DPAYOUT_EXTENDED=x87
 ctest --test-dir "$ROOT/build-fuzz" --output-on-failure --no-tests=error -L fuzz
 
 echo "== Windows: cross-built with mingw-w64, tested under wine"
 bash "$ROOT/scripts/windows.sh" "$ROOT/build-windows"
+
+echo "== aarch64: cross-built, tested under qemu-user"
+bash "$ROOT/scripts/aarch64.sh" "$ROOT/build-aarch64"
 
 echo "== all tests passed"

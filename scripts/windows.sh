@@ -29,4 +29,4 @@ if ! grep -q 'Subsystem.*(Windows CUI)' <<<"$headers"; then
 fi
 
 # Each ctest run boots a fresh wine prefix (8 to 20 s the first time on a fresh machine).
-ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$JOBS"
+ctest --test-dir "$dir" --output-on-failure --no-tests=error -LE long -j "$JOBS"

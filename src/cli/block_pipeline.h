@@ -86,8 +86,9 @@ struct CutOptions {
   std::size_t kept_fields = 0;
 };
 
-// Runs `make_worker()` once on each of `jobs` worker threads (each with the calling thread's
-// floating-point environment) and calls the worker on each block; then calls `write(block,
+// Runs `make_worker()` once on each of `jobs` worker threads (each readying its own
+// floating-point unit with InitFloatEnvironment, as a new thread may start with another
+// precision) and calls the worker on each block; then calls `write(block,
 // result)` on the calling thread in input order until it returns false or the input ends.
 // Worker: a type with a `Result` and `void operator()(const InputBlock&, Result&)`.
 template <class MakeWorker, class Write>
