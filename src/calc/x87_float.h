@@ -83,16 +83,20 @@ inline Extended Divide(const Extended& a, const Extended& b, FpFlags& flags) noe
 
 #undef PAYOUT_X87_BINARY
 
+// One operand loaded by `load`, then `op`, the result stored by `store`.
+#define PAYOUT_X87_UNARY(Result, load, op, store)                                            \
+  Result r;                                                                                  \
+  std::uint16_t sw;                                                                          \
+  const std::uint16_t cw = kWorkingControlWord;                                              \
+  asm volatile("fldcw %[cw]\n\tfnclex\n\t" load " %[x]\n\t" op store " %[r]\n\tfnstsw %[sw]" \
+               : [r] "=m"(r), [sw] "=a"(sw)                                                  \
+               : [x] "m"(x), [cw] "m"(cw)                                                    \
+               : "st");                                                                      \
+  flags |= sw & kAllFlags;                                                                   \
+  return r
+
 inline Extended RoundToInteger(const Extended& x, FpFlags& flags) noexcept {
-  Extended r;
-  std::uint16_t sw;
-  const std::uint16_t cw = kWorkingControlWord;
-  asm volatile("fldcw %[cw]\n\tfnclex\n\tfldt %[x]\n\tfrndint\n\tfstpt %[r]\n\tfnstsw %[sw]"
-               : [r] "=m"(r), [sw] "=a"(sw)
-               : [x] "m"(x), [cw] "m"(cw)
-               : "st");
-  flags |= sw & kAllFlags;
-  return r;
+  PAYOUT_X87_UNARY(Extended, "fldt", "frndint\n\t", "fstpt");
 }
 
 using soft::Ordering;
@@ -114,16 +118,8 @@ inline Ordering Compare(const Extended& a, const Extended& b, FpFlags& flags) no
   return below ? Ordering::kLess : Ordering::kGreater;
 }
 
-inline Extended FromSingle(float value, FpFlags& flags) noexcept {
-  Extended r;
-  std::uint16_t sw;
-  const std::uint16_t cw = kWorkingControlWord;
-  asm volatile("fldcw %[cw]\n\tfnclex\n\tflds %[v]\n\tfstpt %[r]\n\tfnstsw %[sw]"
-               : [r] "=m"(r), [sw] "=a"(sw)
-               : [v] "m"(value), [cw] "m"(cw)
-               : "st");
-  flags |= sw & kAllFlags;
-  return r;
+inline Extended FromSingle(float x, FpFlags& flags) noexcept {
+  PAYOUT_X87_UNARY(Extended, "flds", "", "fstpt");
 }
 
 // An integer, exactly: fild takes it as signed, so 2^64 is added back above 2^63 (exact at
@@ -147,15 +143,9 @@ inline Extended FromInteger(std::uint64_t n) noexcept {
 }
 
 inline float ToSingle(const Extended& x, FpFlags& flags) noexcept {
-  float r;
-  std::uint16_t sw;
-  const std::uint16_t cw = kWorkingControlWord;
-  asm volatile("fldcw %[cw]\n\tfnclex\n\tfldt %[x]\n\tfstps %[r]\n\tfnstsw %[sw]"
-               : [r] "=m"(r), [sw] "=a"(sw)
-               : [x] "m"(x), [cw] "m"(cw)
-               : "st");
-  flags |= sw & kAllFlags;
-  return r;
+  PAYOUT_X87_UNARY(float, "fldt", "", "fstps");
 }
+
+#undef PAYOUT_X87_UNARY
 
 }  // namespace payout::x87

@@ -7,22 +7,21 @@
 #include <string>
 #include <string_view>
 
+#define PAYOUT_MODELS_PROBE                                                                        \
+  /* TextToNumber, NarrowToOdds and FormatFixed of one text. */                                    \
+  std::string TraceText(std::string_view text, char separator);                                    \
+  /* PayoutRate and ConvertOdds over three odds texts and a target, as the commands run. */        \
+  std::string TraceMatch(std::string_view win, std::string_view draw, std::string_view loss,       \
+                         std::string_view target, char separator);                                 \
+  /* FormatFixed of any 80-bit encoding. */                                                        \
+  std::string TraceFormat(unsigned long long significand, unsigned sign_exponent, char separator); \
+  /* The name of the arithmetic this copy computes with. */                                        \
+  const char* Arithmetic();
+
 namespace payout::probe {
-// TextToNumber, NarrowToOdds and FormatFixed of one text.
-std::string TraceText(std::string_view text, char separator);
-// PayoutRate and ConvertOdds over three odds texts and a target text, as the commands run them.
-std::string TraceMatch(std::string_view win, std::string_view draw, std::string_view loss,
-                       std::string_view target, char separator);
-// FormatFixed of any 80-bit encoding.
-std::string TraceFormat(unsigned long long significand, unsigned sign_exponent, char separator);
-// The name of the arithmetic this copy computes with.
-const char* Arithmetic();
+PAYOUT_MODELS_PROBE
 }  // namespace payout::probe
 
 namespace payout_other::probe {
-std::string TraceText(std::string_view text, char separator);
-std::string TraceMatch(std::string_view win, std::string_view draw, std::string_view loss,
-                       std::string_view target, char separator);
-std::string TraceFormat(unsigned long long significand, unsigned sign_exponent, char separator);
-const char* Arithmetic();
+PAYOUT_MODELS_PROBE
 }  // namespace payout_other::probe
