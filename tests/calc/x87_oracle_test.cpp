@@ -69,6 +69,7 @@ void CheckBinary(const BinaryOp& op, const Extended& a, const Extended& b, Misma
   FpFlags model_flags = 0, unit_flags = 0;
   const Extended model = op.model(a, b, model_flags);
   const Extended unit = op.unit(a, b, unit_flags);
+  if (model.SameBits(unit) && model_flags == unit_flags) return;  // texts only for a report
   m.Check(HexOf(a) + ", " + HexOf(b), Outcome(model, model_flags), Outcome(unit, unit_flags));
 }
 
@@ -108,36 +109,54 @@ TEST(X87Oracle, TininessAfterRounding) {
   EXPECT_EQ(FlagText(model_flags), FlagText(unit_flags));
 }
 
-void CheckUnary(const char* name, const Extended& x, Mismatches& m) {
+enum class Unary { kRound, kNarrow, kCompare };
+
+// The texts of a result are made only for a report: the long runs compare bits.
+void CheckUnary(Unary op, const Extended& x, Mismatches& m) {
   FpFlags mf = 0, uf = 0;
-  const std::string what = HexOf(x);
-  if (std::string(name) == "round") {
-    m.Check(what, Outcome(soft::RoundToInteger(x, mf), mf),
-            Outcome(x87::RoundToInteger(x, uf), uf));
-  } else if (std::string(name) == "narrow") {
-    const float ms = soft::ToSingle(x, mf);
-    const float us = x87::ToSingle(x, uf);
-    m.Check(what, std::to_string(single::BitsOf(ms)) + " " + FlagText(mf),
-            std::to_string(single::BitsOf(us)) + " " + FlagText(uf));
-  } else if (std::string(name) == "compare") {
-    const Extended y = Extended::One();
-    m.Check(what, std::to_string(static_cast<int>(soft::Compare(x, y, mf))) + FlagText(mf),
-            std::to_string(static_cast<int>(x87::Compare(x, y, uf))) + FlagText(uf));
+  switch (op) {
+    case Unary::kRound: {
+      const Extended model = soft::RoundToInteger(x, mf);
+      const Extended unit = x87::RoundToInteger(x, uf);
+      if (!model.SameBits(unit) || mf != uf)
+        m.Check(HexOf(x), Outcome(model, mf), Outcome(unit, uf));
+      break;
+    }
+    case Unary::kNarrow: {
+      const std::uint32_t model = single::BitsOf(soft::ToSingle(x, mf));
+      const std::uint32_t unit = single::BitsOf(x87::ToSingle(x, uf));
+      if (model != unit || mf != uf) {
+        m.Check(HexOf(x), std::to_string(model) + " " + FlagText(mf),
+                std::to_string(unit) + " " + FlagText(uf));
+      }
+      break;
+    }
+    case Unary::kCompare: {
+      const int model = static_cast<int>(soft::Compare(x, Extended::One(), mf));
+      const int unit = static_cast<int>(x87::Compare(x, Extended::One(), uf));
+      if (model != unit || mf != uf) {
+        m.Check(HexOf(x), std::to_string(model) + FlagText(mf),
+                std::to_string(unit) + FlagText(uf));
+      }
+      break;
+    }
   }
 }
 
 TEST(X87Oracle, UnaryOperations) {
   const std::uint64_t cases = RandomCases();
-  for (const char* name : {"round", "narrow", "compare"}) {
+  const std::pair<Unary, const char*> ops[] = {
+      {Unary::kRound, "round"}, {Unary::kNarrow, "narrow"}, {Unary::kCompare, "compare"}};
+  for (const auto& [op, name] : ops) {
     Mismatches m(name);
-    for (const Extended& x : testing::SpecialOperands()) CheckUnary(name, x, m);
+    for (const Extended& x : testing::SpecialOperands()) CheckUnary(op, x, m);
     testing::OperandGenerator random(0x5EED0002);
     for (std::uint64_t i = 0; i < cases; ++i) {
       // Rounding to an integer is decided around one; narrowing around the single range.
-      const Extended x = std::string(name) == "round"    ? random.Near(0x3FFF + 32, 40)
-                         : std::string(name) == "narrow" ? random.Near(0x3FFF, 160)
-                                                         : random.Next();
-      CheckUnary(name, x, m);
+      const Extended x = op == Unary::kRound    ? random.Near(0x3FFF + 32, 40)
+                         : op == Unary::kNarrow ? random.Near(0x3FFF, 160)
+                                                : random.Next();
+      CheckUnary(op, x, m);
     }
   }
 }
@@ -156,22 +175,21 @@ TEST(X87Oracle, CompareOnSpecialOperands) {
   }
 }
 
-void CheckWiden(std::uint32_t bits, Mismatches& m) {
-  FpFlags mf = 0, uf = 0;
-  const float value = single::FromBits(bits);
-  m.Check(std::to_string(bits), Outcome(soft::FromSingle(value, mf), mf),
-          Outcome(x87::FromSingle(value, uf), uf));
-}
-
 void CheckWidenAndNarrowBack(std::uint32_t bits, Mismatches& m) {
-  CheckWiden(bits, m);
-  FpFlags f = 0;
-  const Extended wide = soft::FromSingle(single::FromBits(bits), f);
+  const float value = single::FromBits(bits);
   FpFlags mf = 0, uf = 0;
-  const std::uint32_t model = single::BitsOf(soft::ToSingle(wide, mf));
-  const std::uint32_t unit = single::BitsOf(x87::ToSingle(wide, uf));
-  m.Check("back " + std::to_string(bits), std::to_string(model) + FlagText(mf),
-          std::to_string(unit) + FlagText(uf));
+  const Extended model_wide = soft::FromSingle(value, mf);
+  const Extended unit_wide = x87::FromSingle(value, uf);
+  if (!model_wide.SameBits(unit_wide) || mf != uf) {
+    m.Check(std::to_string(bits), Outcome(model_wide, mf), Outcome(unit_wide, uf));
+  }
+  FpFlags mnf = 0, unf = 0;
+  const std::uint32_t model = single::BitsOf(soft::ToSingle(model_wide, mnf));
+  const std::uint32_t unit = single::BitsOf(x87::ToSingle(model_wide, unf));
+  if (model != unit || mnf != unf) {
+    m.Check("back " + std::to_string(bits), std::to_string(model) + FlagText(mnf),
+            std::to_string(unit) + FlagText(unf));
+  }
 }
 
 // A sample of every exponent and a stretch of each end of the fraction; every value of the
