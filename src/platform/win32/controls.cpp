@@ -200,8 +200,8 @@ platform::Label& Form::AddLabel(const ControlLayout& layout) {
 }
 
 platform::Edit& Form::AddEdit(const ControlLayout& layout) {
-  // From the cell height of the window font as the layout rule has it: at the stored density the
-  // stored 13, which "MS Sans Serif" at -11 has on Windows (wine's stand-in face is smaller).
+  // The height by the layout rule, from the font's cell height as the rule has it: at the stored
+  // density the stored 13, which "MS Sans Serif" at -11 has on Windows (wine's face is smaller).
   HWND handle = AddControl(L"EDIT", WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, layout,
                            scale_.EditHeight());
   auto edit = std::make_unique<Edit>(*this, handle);
