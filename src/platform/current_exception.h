@@ -25,4 +25,28 @@ inline void ShowCurrentException() noexcept {
   }
 }
 
+// Runs `handler`, showing any error that leaves it. Our code is entered from the toolkit's own
+// frames (Qt's signal and event code, the system's calls of a window procedure), which no C++
+// exception may unwind through, so handlers are guarded where the toolkit calls them.
+template <class Handler>
+void Guarded(Handler&& handler) noexcept {
+  try {
+    handler();
+  } catch (...) {
+    ShowCurrentException();
+  }
+}
+
+// The same for a handler whose result the toolkit wants: `fallback` when an error left it.
+//   Guarded([] { return 1; }, 0) -> 1; Guarded([]() -> int { throw EZeroDivide(); }, 0) -> 0.
+template <class Handler, class Result>
+Result Guarded(Handler&& handler, Result fallback) noexcept {
+  try {
+    return handler();
+  } catch (...) {
+    ShowCurrentException();
+    return fallback;
+  }
+}
+
 }  // namespace payout::platform

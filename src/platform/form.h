@@ -28,7 +28,12 @@ class Control {
 };
 
 // Static text: opaque, of fixed size, cut off at its edges, never focused.
-class Label : public Control {};
+class Label : public Control {
+ public:
+  bool CanFocus() const override { return false; }
+  // Always throws EInvalidOperation.
+  void SetFocus() override;
+};
 
 // Single-line edit box holding a box text (a byte string, UTF-8 in every backend).
 class Edit : public Control {

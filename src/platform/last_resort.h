@@ -1,6 +1,7 @@
 // The report of an error that escapes start-up, when the message loop is not there to show it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -31,5 +32,19 @@ void ShowLastResort(const std::string& text);
 
 // The caption and the text on stderr.
 void PrintLastResort(const std::string& text);
+
+// Runs `run` and returns what it returns. An error that leaves it is reported instead, with
+// ShowLastResort, as raised in `module` at `address` (the backend's RunApplication), and gives 1.
+// Inline, so that it is built into the backend that defines ShowLastResort.
+inline int RunOrReport(std::string_view module, const void* address,
+                       const std::function<int()>& run) {
+  try {
+    return run();
+  } catch (...) {
+    const ErrorInFlight error = CurrentErrorForReport();
+    ShowLastResort(LastResortText(error.kind, module, address, error.message));
+    return 1;
+  }
+}
 
 }  // namespace payout::platform

@@ -1,38 +1,16 @@
-// Start-up without a display: the last-resort report and exit code 1, never an abort in Qt.
+// Start-up without a display: the last-resort report and exit code 1, never an abort in Qt. The
+// report's text itself is tested with the platform's rules (tests/platform).
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
-
-#include "platform/last_resort.h"
 
 class StartupTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void lastResortText_data();
-  void lastResortText();
   void withoutDisplay_data();
   void withoutDisplay();
 };
-
-void StartupTest::lastResortText_data() {
-  QTest::addColumn<QByteArray>("message");
-  QTest::addColumn<QByteArray>("text");
-  const QByteArray head = "Exception EOSError in module payout-rate at 00000000004012AB.\r\n";
-  QTest::newRow("full stop added") << QByteArray("No display") << head + "No display.\r\n";
-  QTest::newRow("ends in a point") << QByteArray("No display.") << head + "No display.\r\n";
-  // Unlike the error box, anything but a point gets one.
-  QTest::newRow("ends in a space") << QByteArray("No display ") << head + "No display .\r\n";
-  QTest::newRow("empty") << QByteArray() << head + "\r\n";
-}
-
-void StartupTest::lastResortText() {
-  QFETCH(QByteArray, message);
-  QFETCH(QByteArray, text);
-  const std::string made = payout::platform::LastResortText(
-      "EOSError", "payout-rate", reinterpret_cast<const void*>(0x4012ab), message.toStdString());
-  QCOMPARE(QByteArray::fromStdString(made), text);
-}
 
 void StartupTest::withoutDisplay_data() {
   QTest::addColumn<QStringList>("environment");

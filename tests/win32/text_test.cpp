@@ -1,6 +1,4 @@
-// The texts between the system's UTF-16 controls and the UTF-8 box texts, and the 8-bit codes
-// the key filter sees. Under wine's default locale for the C locale (en-US) the ANSI code page
-// is 1252.
+// The texts between the system's UTF-16 controls and the UTF-8 box texts.
 #include "platform/win32/text.h"
 
 #include <gtest/gtest.h>
@@ -14,30 +12,6 @@ TEST(Text, Utf8AndUtf16RoundTrip) {
   EXPECT_EQ(Narrow(Widen(title)), title);
   EXPECT_EQ(Narrow(L""), "");
   EXPECT_EQ(Widen("0.895"), L"0.895");
-}
-
-TEST(AnsiKeyCode, AsciiUnchangedOthersByTheCodePage) {
-  ASSERT_EQ(GetACP(), 1252u) << "the table below is for code page 1252";
-  struct Case {
-    wchar_t typed;
-    std::optional<std::uint8_t> code;
-  };
-  const Case cases[] = {
-      {L'7', 0x37},
-      {L'.', 0x2E},
-      {L'\r', 13},
-      {L'\b', 8},
-      {0x1B, 27},
-      {0x03, 3},
-      {L'a', 'a'},
-      {L'\u00E9', 0xE9},          // é is in the code page
-      {L'\u20AC', 0x80},          // so is the euro sign, at 0x80
-      {L'\u8D54', std::nullopt},  // 赔 is not
-      {L'\u0661', std::nullopt},  // an Arabic-Indic one: no best-fit digit
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(AnsiKeyCode(c.typed), c.code) << "U+" << std::hex << static_cast<int>(c.typed);
-  }
 }
 
 }  // namespace

@@ -111,12 +111,7 @@ int Application::Run(QWidget& main_form) {
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
-  try {
-    return QApplication::notify(receiver, event);
-  } catch (...) {
-    ShowCurrentException();
-    return true;
-  }
+  return Guarded([&] { return QApplication::notify(receiver, event); }, true);
 }
 
 bool Application::event(QEvent* event) {
@@ -142,13 +137,9 @@ QIcon ProgramIcon() {
 int RunApplication(const char* program_path, const std::string& title,
                    const std::function<std::unique_ptr<MainForm>()>& create_main_form) {
   using namespace qt;
-  const auto report = [&](std::string_view kind, std::string_view message) {
-    ShowLastResort(LastResortText(kind, ModuleName(program_path),
-                                  reinterpret_cast<const void*>(&RunApplication), message));
-    return 1;
-  };
+  // Outside the run, so that a failure after it was made is still shown in a box.
   std::unique_ptr<Application> application;
-  try {
+  return RunOrReport(ModuleName(program_path), reinterpret_cast<const void*>(&RunApplication), [&] {
     application = std::make_unique<Application>(program_path);
     application->SetTitle(title);
     QApplication::setWindowIcon(ProgramIcon());
@@ -157,10 +148,7 @@ int RunApplication(const char* program_path, const std::string& title,
     QGuiApplication::setDesktopFileName(QStringLiteral("net.quorvel.PayoutRate"));
     std::unique_ptr<MainForm> main_form = create_main_form();
     return application->Run(dynamic_cast<QWidget&>(main_form->Window()));
-  } catch (...) {
-    const ErrorInFlight error = CurrentErrorForReport();
-    return report(error.kind, error.message);
-  }
+  });
 }
 
 }  // namespace payout::platform

@@ -41,15 +41,4 @@ class Application final : public QApplication {
   std::string title_;
 };
 
-// Runs `handler`, showing any error that leaves it. Our code is entered from Qt's signal and
-// event code, which is not exception-safe, so handlers are guarded where Qt calls them.
-template <class Handler>
-void Guarded(Handler&& handler) noexcept {
-  try {
-    handler();
-  } catch (...) {
-    ShowCurrentException();
-  }
-}
-
 }  // namespace payout::platform::qt

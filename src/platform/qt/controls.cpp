@@ -35,8 +35,6 @@ Label::Label(QWidget* parent) : QLabel(parent) {
   setWordWrap(false);
 }
 
-void Label::SetFocus() { throw EInvalidOperation(); }
-
 Edit::Edit(QWidget* parent) : QLineEdit(parent) {
   setFocusPolicy(Qt::StrongFocus);
   // The box has no length limit of its own; QLineEdit's default would cut at 32767.
@@ -259,28 +257,15 @@ void Form::PlaceControl(QWidget& control, const Rect& stored) const {
   control.setGeometry(place.left, place.top, place.width, height);
 }
 
-void Form::SetTabOrder(QWidget& control, int tab_order) {
-  auto at = tab_entries_.begin();
-  while (at != tab_entries_.end() && at->order <= tab_order) ++at;
-  tab_entries_.insert(at, TabEntry{&control, tab_order});
-}
+void Form::SetTabOrder(QWidget& control, int tab_order) { cycle_.Add(&control, tab_order); }
 
-std::vector<QWidget*> Form::TabOrderList() const {
-  std::vector<QWidget*> list;
-  list.reserve(tab_entries_.size());
-  for (const TabEntry& entry : tab_entries_) list.push_back(entry.control);
-  return list;
-}
+std::vector<QWidget*> Form::TabOrderList() const { return cycle_.Controls(); }
 
 void Form::SelectNext(QWidget* current, Direction direction) {
-  const std::vector<QWidget*> list = TabOrderList();
-  std::optional<int> start;
-  for (int i = 0; i < static_cast<int>(list.size()); ++i)
-    if (list[i] == current) start = i;
-  const auto next = FindNextInCycle(static_cast<int>(list.size()), start, direction,
-                                    [&](int i) { return CanFocus(*list[i]); });
+  QWidget* next =
+      cycle_.Next(current, direction, [](const QWidget& control) { return CanFocus(control); });
   if (!next) return;
-  FocusControl(*list[*next],
+  FocusControl(*next,
                direction == Direction::kForward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/focus_cycle.h"
 #include "platform/form.h"
 #include "platform/layout_scaling.h"
+#include "platform/tab_cycle.h"
 
 namespace payout::platform::qt {
 
@@ -28,8 +29,6 @@ void FocusControl(QWidget& control, Qt::FocusReason reason = Qt::OtherFocusReaso
 class Label final : public QLabel, public platform::Label {
  public:
   explicit Label(QWidget* parent);
-  bool CanFocus() const override { return false; }
-  void SetFocus() override;
 };
 
 // Single-line edit box. The handler of OnKeyPress sees every character typed into the box, as an
@@ -116,12 +115,7 @@ class Form final : public QWidget, public platform::Form {
   void Configure(QWidget& control, const ControlLayout& layout);
 
   LayoutScale scale_;
-
-  struct TabEntry {
-    QWidget* control;
-    int order;
-  };
-  std::vector<TabEntry> tab_entries_;
+  TabCycle<QWidget> cycle_;
   bool shown_once_ = false;
   bool centred_with_frame_ = false;
 };

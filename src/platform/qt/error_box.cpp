@@ -13,9 +13,8 @@
 #include <algorithm>
 #include <climits>
 
-#include "platform/error_caption.h"
+#include "platform/error_box.h"
 #include "platform/qt/application.h"
-#include "rules/error_text.h"
 
 namespace payout::platform {
 namespace qt {
@@ -57,20 +56,38 @@ ErrorDisplay& CurrentDisplay() {
   return g_display ? *g_display : real;
 }
 
-// Ends a drag or a half-done click, as a cancel-mode message would.
-void CancelMouseCapture() {
-  if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
-  for (QWidget* window : QApplication::topLevelWidgets()) {
-    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
-      if (button->isDown()) button->setDown(false);
+// The steps of the error box on Qt (see platform/error_box.h).
+struct Host {
+  // Ends a drag or a half-done click, as a cancel-mode message would.
+  static void CancelMouseCapture() {
+    if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (button->isDown()) button->setDown(false);
+      }
     }
   }
-}
 
-std::string ApplicationTitle() {
-  if (auto* app = Application::Instance()) return app->Title();
-  return QGuiApplication::applicationDisplayName().toStdString();
-}
+  static std::string Title() {
+    if (auto* app = Application::Instance()) return app->Title();
+    return QGuiApplication::applicationDisplayName().toStdString();
+  }
+
+  static QPointer<QWidget> ActiveWindow() { return QApplication::activeWindow(); }
+  static QPointer<QWidget> FocusedControl() { return QApplication::focusWidget(); }
+
+  static void ShowModal(const std::string& caption, const std::string& text) {
+    CurrentDisplay().Show(QString::fromStdString(caption),
+                          QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  }
+
+  static void Activate(const QPointer<QWidget>& window) {
+    if (window) window->activateWindow();
+  }
+  static void Refocus(const QPointer<QWidget>& control) {
+    if (control) control->setFocus(Qt::ActiveWindowFocusReason);
+  }
+};
 
 }  // namespace
 
@@ -112,23 +129,8 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const QString& caption, const QStrin
   return box;
 }
 
-QString ErrorBoxCaption(const std::string& title) {
-  return QString::fromStdString(platform::ErrorBoxCaption(title));
-}
-
 }  // namespace qt
 
-void ShowErrorBox(std::string_view message) {
-  using namespace qt;
-  CancelMouseCapture();
-  const std::string text = ErrorBoxText(message);
-  const QPointer<QWidget> window = QApplication::activeWindow();
-  const QPointer<QWidget> focus = QApplication::focusWidget();
-  CurrentDisplay().Show(qt::ErrorBoxCaption(ApplicationTitle()),
-                        QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-  if (window) window->activateWindow();
-  // The same control again, so no AutoSelect: the box's text and selection stay as they were.
-  if (focus) focus->setFocus(Qt::ActiveWindowFocusReason);
-}
+void ShowErrorBox(std::string_view message) { ShowErrorBoxOn<qt::Host>(message); }
 
 }  // namespace payout::platform

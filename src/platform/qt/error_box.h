@@ -27,7 +27,4 @@ void SetErrorDisplay(ErrorDisplay* display) noexcept;
 std::unique_ptr<QMessageBox> MakeMessageBox(const QString& caption, const QString& text,
                                             QWidget* parent);
 
-// The caption of an error box (see platform/error_caption.h).
-QString ErrorBoxCaption(const std::string& title);
-
 }  // namespace payout::platform::qt

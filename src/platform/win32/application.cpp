@@ -1,19 +1,16 @@
 #include "platform/win32/application.h"
 
-#include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "calc/errors.h"
 #include "calc/number_format.h"
 #include "platform/application.h"
-#include "platform/error_caption.h"
 #include "platform/errors.h"
 #include "platform/last_resort.h"
 #include "platform/win32/controls.h"
 #include "platform/win32/resource_ids.h"
+#include "platform/win32/session_end.h"
 #include "platform/win32/text.h"
-#include "rules/error_text.h"
 
 namespace payout::platform {
 namespace win32 {
@@ -89,14 +86,12 @@ class Application {
     main_form.Show(StartupShowCommand());
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-      try {
+      Guarded([&] {
         if (!main_form.DialogKey(message)) {
           TranslateMessage(&message);
           DispatchMessageW(&message);
         }
-      } catch (...) {
-        ShowCurrentException();
-      }
+      });
     }
     g_main_form = nullptr;
     return 0;
@@ -119,81 +114,20 @@ class Application {
   HICON small_icon_ = nullptr;
 };
 
-struct DisabledWindows {
-  std::vector<HWND> windows;
-};
-
-BOOL CALLBACK DisableOne(HWND window, LPARAM l) {
-  if (IsWindowVisible(window) && IsWindowEnabled(window)) {
-    reinterpret_cast<DisabledWindows*>(l)->windows.push_back(window);
-    EnableWindow(window, FALSE);
-  }
-  return TRUE;
-}
-
 }  // namespace
 
 HWND ApplicationWindow() noexcept { return g_application_window; }
 
-bool AnswerEndingMessage(UINT message, WPARAM w, LRESULT& result) noexcept {
-  switch (message) {
-    case WM_CLOSE:
-      PostQuitMessage(0);
-      result = 0;
-      return true;
-    case WM_QUERYENDSESSION:
-      result = TRUE;
-      return true;
-    case WM_ENDSESSION:
-      if (w) PostQuitMessage(0);
-      result = 0;
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace win32
-
-void ShowErrorBox(std::string_view message) {
-  using namespace win32;
-  if (HWND capture = GetCapture()) SendMessageW(capture, WM_CANCELMODE, 0, 0);
-  const std::wstring text = Widen(ErrorBoxText(message));
-  const std::wstring caption =
-      Widen(ErrorBoxCaption(g_application_window ? WindowText(g_application_window) : ""));
-  HWND active = GetActiveWindow();
-  HWND focus = GetFocus();
-  // The program's windows take no input while the box is open; the box's owner, the hidden
-  // application window, is disabled by the box itself.
-  DisabledWindows disabled;
-  EnumThreadWindows(GetCurrentThreadId(), &DisableOne, reinterpret_cast<LPARAM>(&disabled));
-  MessageBoxW(g_application_window, text.c_str(), caption.c_str(), MB_OK | MB_ICONHAND);
-  for (HWND window : disabled.windows) EnableWindow(window, TRUE);
-  if (active && IsWindow(active)) SetActiveWindow(active);
-  if (focus && IsWindow(focus)) ::SetFocus(focus);
-}
-
-void ShowLastResort(const std::string& text) {
-  MessageBoxW(nullptr, win32::Widen(text).c_str(), win32::Widen(kLastResortCaption).c_str(),
-              MB_OK | MB_ICONHAND | MB_TASKMODAL);
-}
 
 int RunApplication(const char* /*program_path*/, const std::string& title,
                    const std::function<std::unique_ptr<MainForm>()>& create_main_form) {
   using namespace win32;
-  const auto report = [](std::string_view kind, std::string_view message) {
-    ShowLastResort(LastResortText(kind, ModuleName(),
-                                  reinterpret_cast<const void*>(&RunApplication), message));
-    return 1;
-  };
-  try {
+  return RunOrReport(ModuleName(), reinterpret_cast<const void*>(&RunApplication), [&] {
     Application application(title);
     std::unique_ptr<MainForm> main_form = create_main_form();
     return application.Run(dynamic_cast<win32::Form&>(main_form->Window()));
-  } catch (...) {
-    const ErrorInFlight error = CurrentErrorForReport();
-    return report(error.kind, error.message);
-  }
+  });
 }
 
 }  // namespace payout::platform

@@ -6,6 +6,8 @@
 #include "platform/colors.h"
 #include "platform/errors.h"
 #include "platform/win32/application.h"
+#include "platform/win32/key_map.h"
+#include "platform/win32/session_end.h"
 #include "platform/win32/text.h"
 
 namespace payout::platform::win32 {
@@ -81,8 +83,6 @@ void ControlWindow::FocusHere() {
   if (dynamic_cast<Edit*>(this)) SendMessageW(handle_, EM_SETSEL, 0, -1);
 }
 
-void Label::SetFocus() { throw EInvalidOperation(); }
-
 Edit::Edit(Form& form, HWND handle) : ControlWindow(form, handle) {
   system_proc_ = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Edit::Subclass)));
@@ -144,9 +144,6 @@ Form::Form(const FormLayout& layout, HWND application_window)
         return height;
       }) {
   font_ = MakeFont(layout.font, scale_.FontHeight());
-  // The cell height of the window font as the layout rule has it: at the stored density the
-  // stored 13, which "MS Sans Serif" at -11 has on Windows (wine's stand-in face is smaller).
-  edit_height_ = scale_.TextHeight() + 8 * GetSystemMetrics(SM_CYBORDER);
   if (layout.color == kBtnFace) {
     background_ = GetSysColorBrush(COLOR_BTNFACE);
   } else {
@@ -188,10 +185,7 @@ HWND Form::AddControl(const wchar_t* window_class, DWORD style, DWORD ex_style,
 
 void Form::AddToCycle(ControlWindow& control, int tab_order) {
   SetPropW(control.Handle(), kObjectProperty, &control);
-  if (tab_order == kNoTabStop) return;
-  auto at = cycle_.begin();
-  while (at != cycle_.end() && at->order <= tab_order) ++at;
-  cycle_.insert(at, TabEntry{&control, tab_order});
+  if (tab_order != kNoTabStop) cycle_.Add(&control, tab_order);
 }
 
 platform::Label& Form::AddLabel(const ControlLayout& layout) {
@@ -206,8 +200,10 @@ platform::Label& Form::AddLabel(const ControlLayout& layout) {
 }
 
 platform::Edit& Form::AddEdit(const ControlLayout& layout) {
+  // The height by the layout rule, from the font's cell height as the rule has it: at the stored
+  // density the stored 13, which "MS Sans Serif" at -11 has on Windows (wine's face is smaller).
   HWND handle = AddControl(L"EDIT", WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, layout,
-                           edit_height_);
+                           scale_.EditHeight());
   auto edit = std::make_unique<Edit>(*this, handle);
   Edit& result = *edit;
   controls_.push_back(std::move(edit));
@@ -237,13 +233,9 @@ void Form::Show(int show_command) {
 }
 
 void Form::SelectNext(ControlWindow* current, Direction direction) {
-  std::optional<int> start;
-  for (int i = 0; i < static_cast<int>(cycle_.size()); ++i)
-    if (cycle_[static_cast<std::size_t>(i)].control == current) start = i;
-  const auto next = FindNextInCycle(static_cast<int>(cycle_.size()), start, direction, [&](int i) {
-    return cycle_[static_cast<std::size_t>(i)].control->CanTakeFocus();
-  });
-  if (next) cycle_[static_cast<std::size_t>(*next)].control->FocusHere();
+  ControlWindow* next = cycle_.Next(
+      current, direction, [](const ControlWindow& control) { return control.CanTakeFocus(); });
+  if (next) next->FocusHere();
 }
 
 bool Form::DialogKey(const MSG& message) {

@@ -13,6 +13,7 @@
 #include "platform/focus_cycle.h"
 #include "platform/form.h"
 #include "platform/layout_scaling.h"
+#include "platform/tab_cycle.h"
 
 namespace payout::platform::win32 {
 
@@ -47,8 +48,6 @@ class ControlWindow {
 class Label final : public platform::Label, public ControlWindow {
  public:
   using ControlWindow::ControlWindow;
-  bool CanFocus() const override { return false; }
-  void SetFocus() override;
   HBRUSH brush = nullptr;  // its colour; nullptr: the window's
 };
 
@@ -122,14 +121,9 @@ class Form final : public platform::Form {
   HBRUSH background_ = nullptr;
   bool own_background_ = false;
   LayoutScale scale_;
-  int edit_height_;
   int next_id_ = kFirstControlId;
   std::vector<std::unique_ptr<ControlWindow>> controls_;
-  struct TabEntry {
-    ControlWindow* control;
-    int order;
-  };
-  std::vector<TabEntry> cycle_;
+  TabCycle<ControlWindow> cycle_;
   HWND saved_focus_ = nullptr;
   bool first_focus_done_ = false;
 };
