@@ -21,8 +21,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 
 # No binfmt_misc is assumed: ctest starts every target program through qemu, which finds the
 # target's dynamic loader and libraries under the cross sysroot (and falls back to the host's
-# multiarch folders for the arm64 packages).
+# multiarch folders for the arm64 packages). The cross sysroot's C library goes first on the
+# library path too: the multiarch one is another build of it, and a program that mixes it
+# with the sysroot's loader hangs in its first pthread_create.
 find_program(PAYOUT_QEMU qemu-aarch64)
 if(PAYOUT_QEMU)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${PAYOUT_QEMU} -L /usr/${PAYOUT_CROSS_TRIPLE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${PAYOUT_QEMU} -L /usr/${PAYOUT_CROSS_TRIPLE}
+      -E LD_LIBRARY_PATH=/usr/${PAYOUT_CROSS_TRIPLE}/lib)
 endif()
