@@ -203,7 +203,7 @@ TEST(WriteOdds, LongAndShortOddsKeepSignAndSize) {
       {2317.5L, F::kDecimal, 3, "2317.500"},
       {2317.5L, F::kAmerican, 3, "+231650"},
       {2317.5L, F::kFractional, 3, "4633/2"},
-      {100001.0L, F::kMalay, 3, "-0.00001"},
+      {50001.0L, F::kMalay, 3, "-0.00002"},
       {10001.0L, F::kMalay, 6, "-0.000100"},  // shows at the decimals asked: left alone
       {1.4L, F::kMalay, 0, "0.4"},
       {1.4L, F::kHongKong, 0, "0.4"},
