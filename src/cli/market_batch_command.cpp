@@ -107,7 +107,11 @@ bool WriteMarket(CsvWriter& out, std::span<const std::string> fields, const Layo
       market::WrittenOdds written = market::FormatOdds(odds, s.out, s.decimals, s.separator);
       if (!written.Ok()) {
         if (!unwritten.empty()) unwritten += "; ";
-        unwritten += "outcome " + std::to_string(i + 1) + ": " + written.problem;
+        // Appended piece by piece: GCC 12 warns -Wrestrict, wrongly, on "…" + std::string.
+        unwritten += "outcome ";
+        unwritten += std::to_string(i + 1);
+        unwritten += ": ";
+        unwritten += written.problem;
       }
       cells.push_back(std::move(written.text));
     }

@@ -237,6 +237,7 @@ std::string OddsCells::Notes() const {
 }
 
 OddsTextJson OddsJson(market::Real odds, const Settings& s) {
+  // With a point, as JSON's numbers and the posted prices are written there.
   const market::WrittenOdds written = market::FormatOdds(odds, s.out, s.decimals);
   if (written.Ok()) return {JsonString(written.text), "null"};
   return {"null", JsonString(written.problem)};
