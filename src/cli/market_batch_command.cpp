@@ -95,12 +95,29 @@ bool WriteMarket(CsvWriter& out, std::span<const std::string> fields, const Layo
     std::vector<std::string>& cells = scratch.cells;
     cells.clear();
     cells.push_back(Fixed(measures.payout, 6, s));
+    // Odds the output format cannot hold leave their own field empty and are named in the
+    // error field; the record's other fields stand.
+    std::string unwritten;
     for (std::size_t i = 0; i < n; ++i) {
-      cells.push_back(r.rounded ? RoundedText(r.rounded->prices[i], s) : OddsText(r.odds[i], s));
+      const market::Real odds = r.rounded ? r.rounded->prices[i].Value() : r.odds[i];
+      if (r.rounded && s.out == market::OddsFormat::kDecimal) {
+        cells.push_back(r.rounded->prices[i].Text(s.separator));
+        continue;
+      }
+      market::WrittenOdds written = market::FormatOdds(odds, s.out, s.decimals, s.separator);
+      if (!written.Ok()) {
+        if (!unwritten.empty()) unwritten += "; ";
+        // Appended piece by piece: GCC 12 warns -Wrestrict, wrongly, on "…" + std::string.
+        unwritten += "outcome ";
+        unwritten += std::to_string(i + 1);
+        unwritten += ": ";
+        unwritten += written.problem;
+      }
+      cells.push_back(std::move(written.text));
     }
     cells.push_back(Fixed(r.rounded ? r.rounded->payout : r.payout, 6, s));
     for (const std::string& cell : cells) out.Field(cell);
-    out.Field("");
+    out.Field(unwritten);
   } catch (const InputError& e) {
     out.Field("");
     for (std::size_t i = 0; i < n; ++i) out.Field("");

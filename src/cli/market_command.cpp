@@ -42,13 +42,21 @@ std::string SureGainJson(const std::vector<market::Real>& implied, const market:
 }
 
 std::string AnalysisJson(const Market& m, const std::vector<market::Real>& implied,
-                         const market::Measures& measures,
-                         const std::vector<MethodColumn>& columns) {
+                         const market::Measures& measures, const std::vector<MethodColumn>& columns,
+                         const Settings& s) {
+  // Odds in another format than decimal come as texts too: null, with the reason, where the
+  // format has no form for them.
+  const bool texts = s.out != market::OddsFormat::kDecimal;
   std::string out = "{\"winners\": " + std::to_string(m.winners) + ", \"outcomes\": [";
   for (std::size_t i = 0; i < m.odds.size(); ++i) {
     if (i > 0) out += ", ";
     out += "{\"name\": " + JsonString(OutcomeLabel(m, i)) + ", \"odds\": " + JsonNumber(m.odds[i]) +
-           ", \"implied\": " + JsonNumber(implied[i]) + "}";
+           ", \"implied\": " + JsonNumber(implied[i]);
+    if (texts) {
+      const OddsTextJson written = OddsJson(m.odds[i], s);
+      out += ", \"odds_text\": " + written.text + ", \"odds_text_reason\": " + written.reason;
+    }
+    out += '}';
   }
   out += "], " + MeasuresJson(measures) +
          ", \"sure_gain\": " + SureGainJson(implied, measures, m.winners) + ", \"methods\": [";
@@ -64,6 +72,12 @@ std::string AnalysisJson(const Market& m, const std::vector<market::Real>& impli
              ", \"flagged\": " + JsonArray(col.fair, [](market::Real p) {
                return std::string(market::IsProbability(p) ? "false" : "true");
              });
+      if (texts) {
+        out += ", \"fair_odds_text\": " +
+               JsonArray(col.fair, [&](market::Real p) { return OddsJson(1.0L / p, s).text; }) +
+               ", \"fair_odds_text_reasons\": " +
+               JsonArray(col.fair, [&](market::Real p) { return OddsJson(1.0L / p, s).reason; });
+      }
     }
     out += "}";
   }
@@ -109,7 +123,7 @@ int RunMarket(const Context& context, const CommandLine& line) {
   const market::Measures measures = market::Measure(implied, m.winners);
   const std::vector<MethodColumn> columns = RunAllMethods(implied, m.winners);
   if (s.json) {
-    context.out->Write(AnalysisJson(m, implied, measures, columns));
+    context.out->Write(AnalysisJson(m, implied, measures, columns, s));
     return kExitOk;
   }
 
@@ -124,11 +138,13 @@ int RunMarket(const Context& context, const CommandLine& line) {
   table.Row({""});
   table.Row(head);
   bool any_flag = false;
+  OddsCells cells(s);
   auto section = [&](const char* title, bool as_odds) {
     table.Row({title});
     for (std::size_t i = 0; i < m.odds.size(); ++i) {
       std::vector<std::string> row{"  " + OutcomeLabel(m, i)};
-      row.push_back(as_odds ? OddsText(m.odds[i], s) : Fixed(implied[i], 6, s));
+      const std::string label = OutcomeLabel(m, i);
+      row.push_back(as_odds ? cells.Odds(m.odds[i], label + ", market") : Fixed(implied[i], 6, s));
       for (const MethodColumn& col : columns) {
         if (col.result.status == market::Status::kUndefined) {
           row.emplace_back("–");
@@ -138,7 +154,10 @@ int RunMarket(const Context& context, const CommandLine& line) {
         const bool flagged = !market::IsProbability(p);
         any_flag = any_flag || flagged;
         if (as_odds) {
-          row.push_back(flagged ? "–!" : OddsText(1.0L / p, s));
+          row.push_back(
+              flagged ? "–!"
+                      : cells.Odds(1.0L / p,
+                                   label + ", " + std::string(market::MethodName(col.method))));
         } else {
           row.push_back(Fixed(p, 6, s) + (flagged ? "!" : ""));
         }
@@ -163,6 +182,7 @@ int RunMarket(const Context& context, const CommandLine& line) {
 
   text += "\n";
   if (any_flag) text += "! not a probability in (0, 1): flagged, not clamped\n";
+  text += cells.Notes();
   for (const MethodColumn& col : columns) {
     const std::string name(market::MethodName(col.method));
     std::string formula = MethodFormula(col.method, m.winners);

@@ -207,14 +207,40 @@ std::string Significant(market::Real value, int digits, const Settings& s) {
   return out;
 }
 
-std::string OddsText(market::Real odds, const Settings& s) {
+std::string OddsCells::Odds(market::Real odds, std::string_view where) {
   if (!(odds > 1.0L) || !std::isfinite(odds)) return "–";
-  return market::WriteOdds(odds, s.out, s.decimals, s.separator);
+  return Cell(market::FormatOdds(odds, s_.out, s_.decimals, s_.separator), where);
 }
 
-std::string RoundedText(const market::Price& price, const Settings& s) {
-  if (s.out == OddsFormat::kDecimal) return price.Text(s.separator);
-  return market::WriteOdds(price.Value(), s.out, s.decimals, s.separator);
+std::string OddsCells::Rounded(const market::Price& price, std::string_view where) {
+  if (s_.out == OddsFormat::kDecimal) return price.Text(s_.separator);
+  return Cell(market::FormatOdds(price.Value(), s_.out, s_.decimals, s_.separator), where);
+}
+
+std::string OddsCells::Cell(const market::WrittenOdds& written, std::string_view where) {
+  if (written.Ok()) return written.text;
+  std::string note = "– ";
+  note += where;
+  note += ": ";
+  note += written.problem;
+  notes_.push_back(std::move(note));
+  return "–";
+}
+
+std::string OddsCells::Notes() const {
+  std::string text;
+  for (const std::string& note : notes_) {
+    text += note;
+    text += '\n';
+  }
+  return text;
+}
+
+OddsTextJson OddsJson(market::Real odds, const Settings& s) {
+  // With a point, as JSON's numbers and the posted prices are written there.
+  const market::WrittenOdds written = market::FormatOdds(odds, s.out, s.decimals);
+  if (written.Ok()) return {JsonString(written.text), "null"};
+  return {"null", JsonString(written.problem)};
 }
 
 std::string ParameterCell(const MethodResult& r, Method method, const Settings& s) {

@@ -75,9 +75,34 @@ int RunMarketCommand(const Context& context, Arguments args, unsigned allowed,
 // Cells.
 std::string Fixed(market::Real value, int decimals, const Settings& s);
 std::string Significant(market::Real value, int digits, const Settings& s);
-// Odds in the output format, or "–" for odds that are not finite or not above 1.
-std::string OddsText(market::Real odds, const Settings& s);
-std::string RoundedText(const market::Price& price, const Settings& s);
+// The cells of odds in a table, in the output format. A cell the format cannot hold is "–",
+// and what it held and why is kept for a note under the table, so that one cell never costs
+// the rest of the table.
+class OddsCells {
+ public:
+  explicit OddsCells(const Settings& s) : s_(s) {}
+  // The odds, or "–" for odds that are not finite or not above 1 (shown so without a note:
+  // the table says why elsewhere). `where` names the cell in its note ("3, power").
+  std::string Odds(market::Real odds, std::string_view where);
+  // A posted price: decimal as the grid holds it, else in the output format.
+  std::string Rounded(const market::Price& price, std::string_view where);
+  // One line for each cell that the format could not hold, "– 3, power: odds … cannot be
+  // written as fractional: above 10^15/1", or nothing.
+  std::string Notes() const;
+
+ private:
+  std::string Cell(const market::WrittenOdds& written, std::string_view where);
+  const Settings& s_;
+  std::vector<std::string> notes_;
+};
+
+// For JSON: the odds written in the output format as a JSON string, or null, with the
+// problem (a JSON string, or null when there is none).
+struct OddsTextJson {
+  std::string text;
+  std::string reason;
+};
+OddsTextJson OddsJson(market::Real odds, const Settings& s);
 std::string ParameterCell(const market::MethodResult& r, market::Method method, const Settings& s);
 std::string MethodFormula(market::Method method, int winners);
 

@@ -37,6 +37,18 @@ int RunReprice(const Context& context, const CommandLine& line) {
              ", \"fair_probability\": " + JsonNumber(r.fair[i]) +
              ", \"odds_at_target\": " + JsonNumber(r.odds[i]);
       if (r.rounded) out += ", \"posted\": " + JsonString(r.rounded->prices[i].Text());
+      if (s.out != market::OddsFormat::kDecimal) {
+        // Texts in the output format, null with the reason where it has no form for them.
+        auto member = [&](const char* name, market::Real odds) {
+          const OddsTextJson written = OddsJson(odds, s);
+          out += std::string(", \"") + name + "_text\": " + written.text + ", \"" + name +
+                 "_text_reason\": " + written.reason;
+        };
+        member("odds", m.odds[i]);
+        member("fair_odds", 1.0L / r.fair[i]);
+        member("odds_at_target", r.odds[i]);
+        if (r.rounded) member("posted", r.rounded->prices[i].Value());
+      }
       out += "}";
     }
     out += "]";
@@ -61,12 +73,14 @@ int RunReprice(const Context& context, const CommandLine& line) {
                    ", " + std::string(market::RoundingModeName(s.mode)));
   }
   table.Row(head);
+  OddsCells cells(s);
   for (std::size_t i = 0; i < m.odds.size(); ++i) {
+    const std::string label = OutcomeLabel(m, i) + ", ";
     std::vector<std::string> row{
-        OutcomeLabel(m, i), OddsText(m.odds[i], s),
-        market::IsProbability(r.fair[i]) ? OddsText(1.0L / r.fair[i], s) : "–!",
-        OddsText(r.odds[i], s)};
-    if (r.rounded) row.push_back(RoundedText(r.rounded->prices[i], s));
+        OutcomeLabel(m, i), cells.Odds(m.odds[i], label + head[1]),
+        market::IsProbability(r.fair[i]) ? cells.Odds(1.0L / r.fair[i], label + head[2]) : "–!",
+        cells.Odds(r.odds[i], label + head[3])};
+    if (r.rounded) row.push_back(cells.Rounded(r.rounded->prices[i], label + head[4]));
     table.Row(std::move(row));
   }
   std::vector<std::string> payout{"payout", Fixed(measures.payout, 6, s), Fixed(1.0L, 6, s),
@@ -81,6 +95,7 @@ int RunReprice(const Context& context, const CommandLine& line) {
   bool flagged = false;
   for (const market::Real p : r.fair) flagged = flagged || !market::IsProbability(p);
   if (flagged) text += "! a fair probability is not in (0, 1): flagged, not clamped\n";
+  text += cells.Notes();
   context.out->Write(text);
   return kExitOk;
 }

@@ -18,11 +18,11 @@ constexpr long long kMaxDenominator = 1000;
 // The largest net return written as a fraction: numerators stay below 2^63 with room to spare.
 constexpr Real kMaxFractionWin = 1e15L;
 
-[[noreturn]] void RefuseToWrite(Real odds, OddsFormat format, const char* why) {
+WrittenOdds Unwritable(Real odds, OddsFormat format, const char* why) {
   char text[64];
   std::snprintf(text, sizeof text, "%.*Lg", kRealDigits, odds);
-  throw InputError("odds " + std::string(text) + " cannot be written as " +
-                   std::string(OddsFormatName(format)) + ": " + why);
+  return {"", "odds " + std::string(text) + " cannot be written as " +
+                  std::string(OddsFormatName(format)) + ": " + why};
 }
 
 [[noreturn]] void Refuse(std::string_view text, OddsFormat format, const char* why) {
@@ -283,34 +283,89 @@ std::string FormatDecimals(Real value, int decimals, char separator) {
   return out;
 }
 
-std::string WriteOdds(Real odds, OddsFormat format, int decimals, char separator) {
-  if (!std::isfinite(odds) || !(odds > 1.0L)) RefuseToWrite(odds, format, "not above 1");
+namespace {
+
+// From here on a figure is written in the general form: a price of 16 digits or more says
+// nothing more in its last digits and would push a table's columns apart.
+constexpr Real kGeneralFrom = 1e15L;
+// The most decimals a figure that rounds to zero is given before the general form takes over.
+constexpr int kMostDecimals = 15;
+
+bool ShowsZero(const std::string& text) {
+  return text.find_first_of("123456789") == std::string::npos;
+}
+
+// A figure of a price with `decimals` decimals, never written as a bare zero that would hide
+// its sign and size.
+std::string FormatFigure(Real value, int decimals, char separator) {
+  if (std::fabs(value) >= kGeneralFrom) return FormatGeneral(value, separator);
+  std::string text = FormatDecimals(value, decimals, separator);
+  if (value == 0.0L || !ShowsZero(text)) return text;
+  // Down to the decimal of the first significant digit (10^k is exact for these k).
+  for (int more = decimals + 1; more <= kMostDecimals; ++more) {
+    if (std::fabs(value) * kPowersOfTen[more] >= 1.0L) {
+      return FormatDecimals(value, more, separator);
+    }
+  }
+  return FormatGeneral(value, separator);
+}
+
+}  // namespace
+
+std::string FormatGeneral(Real value, char separator) {
+  if (!std::isfinite(value)) return FormatDecimals(value, 0, separator);
+  char text[64];
+  std::snprintf(text, sizeof text, "%.14Le", value);
+  std::string out = text;
+  const auto e = out.find('e');
+  const int exponent = std::atoi(out.c_str() + e + 1);
+  out.erase(e);
+  out = WithoutTrailingZeros(std::move(out));
+  if (const auto point = out.find('.'); point != std::string::npos) out[point] = separator;
+  out += 'E';
+  out += std::to_string(exponent);
+  return out;
+}
+
+WrittenOdds FormatOdds(Real odds, OddsFormat format, int decimals, char separator) {
+  if (!std::isfinite(odds) || !(odds > 1.0L)) return Unwritable(odds, format, "not above 1");
   const Real win = odds - 1.0L;  // the net return per unit staked
   switch (format) {
     case OddsFormat::kDecimal:
-      return FormatDecimals(odds, decimals, separator);
+      return {FormatFigure(odds, decimals, separator), ""};
     case OddsFormat::kFractional: {
-      if (win > kMaxFractionWin) RefuseToWrite(odds, format, "above 10^15/1");
+      if (win > kMaxFractionWin) return Unwritable(odds, format, "above 10^15/1");
       long long a = 0, b = 1;
       NearestFraction(win, a, b);
-      if (a == 0) RefuseToWrite(odds, format, "nearer 0/1 than any fraction up to /1000");
-      return std::to_string(a) + "/" + std::to_string(b);
+      if (a == 0) return Unwritable(odds, format, "nearer 0/1 than any fraction up to /1000");
+      std::string text = std::to_string(a);
+      text += '/';
+      text += std::to_string(b);
+      return {text, ""};
     }
     case OddsFormat::kAmerican: {
       // Appended, not "+" + string: GCC 12 warns wrongly (-Wrestrict) on the latter at -O3.
-      std::string text(1, odds >= 2.0L ? '+' : '-');
-      text += WithoutTrailingZeros(
-          FormatDecimals(odds >= 2.0L ? 100.0L * win : 100.0L / win, 2, separator));
-      return text;
+      const bool plus = odds >= 2.0L;
+      const Real figure = plus ? 100.0L * win : 100.0L / win;
+      std::string text(1, plus ? '+' : '-');
+      text += figure >= kGeneralFrom ? FormatGeneral(figure, separator)
+                                     : WithoutTrailingZeros(FormatDecimals(figure, 2, separator));
+      return {text, ""};
     }
     case OddsFormat::kHongKong:
-      return FormatDecimals(win, decimals, separator);
+      return {FormatFigure(win, decimals, separator), ""};
     case OddsFormat::kMalay:
-      return FormatDecimals(odds > 2.0L ? -1.0L / win : win, decimals, separator);
+      return {FormatFigure(odds > 2.0L ? -1.0L / win : win, decimals, separator), ""};
     case OddsFormat::kIndonesian:
-      return FormatDecimals(odds < 2.0L ? -1.0L / win : win, decimals, separator);
+      return {FormatFigure(odds < 2.0L ? -1.0L / win : win, decimals, separator), ""};
   }
-  return "";
+  return {"", "no such format"};
+}
+
+std::string WriteOdds(Real odds, OddsFormat format, int decimals, char separator) {
+  WrittenOdds written = FormatOdds(odds, format, decimals, separator);
+  if (!written.Ok()) throw InputError(written.problem);
+  return std::move(written.text);
 }
 
 }  // namespace payout::market

@@ -27,12 +27,33 @@ Real ReadOdds(std::string_view text, OddsFormat format, char separator = '.');
 // Reads a plain number (as above, sign allowed); false for anything else.
 bool ReadPlainNumber(std::string_view text, char separator, Real& value) noexcept;
 
+// Decimal odds in `format`, or why the format has no form for them.
+struct WrittenOdds {
+  std::string text;     // empty when the format cannot hold the odds
+  std::string problem;  // "odds 1e+19 cannot be written as fractional: above 10^15/1"
+  bool Ok() const noexcept { return problem.empty(); }
+};
+
 // Writes decimal odds in `format`. Decimal, Hong Kong, Malay and Indonesian with `decimals`
 // decimals; American with up to two decimals and its sign ("+125", "-110.5"); fractional as the
 // nearest fraction with a denominator up to 1000, in lowest terms ("207/200" for 2.035).
-// Throws InputError for odds that are not finite or not above 1, and for fractional odds whose
-// net return is above 10^15 or nearer 0 than 1/1000.
+// A figure that would round to zero gets more decimals, up to its first significant digit
+// (Malay of 2317.5 at 3 decimals: "-0.0004"), and the general form below 10^-15; a figure of
+// 10^15 and more is written in the general form ("1E100"; see FormatGeneral), so that a cell
+// always shows the sign and the size of the price.
+// Fails (a problem, no text) for odds that are not finite or not above 1, and for fractional
+// odds whose net return is above 10^15 or nearer 0 than 1/1000.
+WrittenOdds FormatOdds(Real odds, OddsFormat format, int decimals, char separator = '.');
+
+// FormatOdds's text; throws InputError with its problem.
+//   WriteOdds(2.25, kFractional, 3) -> "5/4"; WriteOdds(1e19, kFractional, 3) throws.
 std::string WriteOdds(Real odds, OddsFormat format, int decimals, char separator = '.');
+
+// The general form: the value rounded to 15 significant digits (ties to even), trailing zeros
+// dropped, "E" and the decimal exponent without "+" or leading zeros.
+//   FormatGeneral(1e100) -> "1E100"; FormatGeneral(-1.5e-20, ',') -> "-1,5E-20";
+//   FormatGeneral(103066673686409915.594) -> "1.0306667368641E17".
+std::string FormatGeneral(Real value, char separator = '.');
 
 // A value with fixed decimals and the given separator ("%.*Lf"), "-0" shown as "0"; every
 // digit of any finite value.

@@ -1,6 +1,7 @@
 // market, reprice and market-batch through the real binary: outputs, exit statuses, errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -251,30 +252,131 @@ std::size_t MarketDigitsOfProgram() {
   return result.out.find_first_not_of("0123456789", digits) - digits;
 }
 
-// Whole numbers however long, and a clear error where a format has no form for the odds.
-TEST(MarketCli, LongNumbersWholeAndFormatRangesChecked) {
+// Tables write odds of 10^15 and more in the general form, so that no column is pushed off the
+// screen; JSON keeps every digit (issue 17).
+TEST(MarketCli, LongOddsInTheGeneralFormAndWholeInJson) {
   const std::string huge = "1" + std::string(100, '0');
-  const auto whole = RunProgram(PAYOUTCALC, {"market", "2", huge}, "", {"LC_ALL=C"});
-  EXPECT_EQ(whole.status, 0) << whole.err;
-  // The long shot's odds as held (the format's nearest to 1e100): 100 digits before the point,
-  // once cut at 95 characters.
+  const auto table = RunProgram(PAYOUTCALC, {"market", "2", huge}, "", {"LC_ALL=C"});
+  EXPECT_EQ(table.status, 0) << table.err;
+  EXPECT_NE(table.out.find("\n  2            1E100            5E99     4.000"), std::string::npos)
+      << table.out;
+  std::size_t widest = 0;
+  for (std::size_t start = 0, end; start < table.out.size(); start = end + 1) {
+    end = table.out.find('\n', start);
+    // Characters, not bytes: a continuation byte of UTF-8 adds none.
+    const auto line = table.out.substr(start, end - start);
+    widest = std::max<std::size_t>(
+        widest, std::count_if(line.begin(), line.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+  }
+  EXPECT_LT(widest, 125U) << table.out;
+  const auto json = RunProgram(PAYOUTCALC, {"market", "--json", "2", huge}, "", {"LC_ALL=C"});
+  EXPECT_EQ(json.status, 0) << json.err;
+  // The long shot's odds as held (the format's nearest to 1e100), with every digit.
   const std::size_t digits = MarketDigitsOfProgram();
   ASSERT_TRUE(digits == 21 || digits == 36) << digits;
-  EXPECT_NE(
-      whole.out.find(
-          digits == 21 ? " 99999999999999999996693535322073426194986990198284960792713915417520186"
-                         "69482644324418977840117055488.000"
-                       : " 99999999999999999999999999999999996269617833101178638516286618325412044"
-                         "80031088072360612523250024448.000"),
-      std::string::npos)
-      << whole.out;
-  const auto fractional = RunProgram(
-      PAYOUTCALC, {"market", "--out", "fractional", "2", "10000000000000000000"}, "", {"LC_ALL=C"});
-  EXPECT_EQ(fractional.status, 1);
-  EXPECT_EQ(fractional.out, "");
-  EXPECT_NE(fractional.err.find("cannot be written as fractional"), std::string::npos)
-      << fractional.err;
-  EXPECT_EQ(fractional.err.find("-9223372036854775808"), std::string::npos);
+  EXPECT_NE(json.out.find(digits == 21 ? "\"odds\": 9.99999999999999999967e+99,"
+                                       : "\"odds\": 9.99999999999999999999999999999999963e+99,"),
+            std::string::npos)
+      << json.out;
+}
+
+// A cell that the output format cannot hold is "–", named under the table; the rest of the
+// table stands and the command succeeds (issue 17: one method's fair odds of about 1e17 had no
+// fraction and cost the whole table).
+TEST(MarketCli, ACellTheFormatCannotHoldLeavesTheRestOfTheTable) {
+  const std::vector<std::string> market{"market", "--out", "fractional", "1.50",
+                                        "1.999",  "1.01",  "3.00",       "1.005"};
+  const auto table = RunProgram(PAYOUTCALC, market, "", {"LC_ALL=C"});
+  EXPECT_EQ(table.status, 0);
+  EXPECT_EQ(table.err, "");
+  for (const char* part :
+       {"  1              1/2        4190/991    3927/802          –    1829/366   20627/278  ",
+        "  3            1/100        2243/890     109/106    848/525    1247/657     555/374  ",
+        // The value with every digit the format holds: as many as x87's or binary128's.
+        "\n– 1, power: odds 10306667368640", "\n– 2, power: odds 1", "\n– 4, power: odds 1",
+        " cannot be written as fractional: above 10^15/1\nmultiplicative  "}) {
+    EXPECT_NE(table.out.find(part), std::string::npos) << part << "\n" << table.out;
+  }
+
+  std::vector<std::string> json_args = market;
+  json_args.insert(json_args.begin() + 1, "--json");
+  const auto json = RunProgram(PAYOUTCALC, json_args, "", {"LC_ALL=C"});
+  EXPECT_EQ(json.status, 0) << json.err;
+  EXPECT_NE(json.out.find("\"fair_odds_text\": [null, null, \"848/525\", null, \"525/848\"], "
+                          "\"fair_odds_text_reasons\": [\"odds 10306667368640"),
+            std::string::npos)
+      << json.out;
+  EXPECT_NE(json.out.find("\"fair_odds_text\": [\"1829/366\", "), std::string::npos);
+
+  // reprice: the market's, the fair and the new odds of a long shot have no fraction.
+  const auto reprice = RunProgram(
+      PAYOUTCALC, {"reprice", "--out", "fractional", "0.95", "1.5", "3", "10000000000000000000"},
+      "", {"LC_ALL=C"});
+  EXPECT_EQ(reprice.status, 0);
+  EXPECT_EQ(reprice.err, "");
+  for (const char* part :
+       {"\n1                1/2        1/2        17/40\n",
+        "\n3                  –          –  "
+        "          –\n",
+        "\npayout      1.000000   1.000000     0.950000\n", "\n– 3, odds: odds 1",
+        "\n– 3, fair odds: odds ", "\n– 3, at 0.9500: odds 9"}) {
+    EXPECT_NE(reprice.out.find(part), std::string::npos) << part << "\n" << reprice.out;
+  }
+  // Never a wrapped integer in place of the fraction.
+  EXPECT_EQ(reprice.out.find("-9223372036854775808"), std::string::npos);
+  const auto reprice_json = RunProgram(
+      PAYOUTCALC,
+      {"reprice", "--json", "--out", "fractional", "0.95", "1.5", "3", "10000000000000000000"}, "",
+      {"LC_ALL=C"});
+  EXPECT_EQ(reprice_json.status, 0) << reprice_json.err;
+  EXPECT_NE(reprice_json.out.find("\"odds_at_target_text\": \"17/40\", "
+                                  "\"odds_at_target_text_reason\": null"),
+            std::string::npos)
+      << reprice_json.out;
+  EXPECT_NE(reprice_json.out.find("\"odds_at_target_text\": null, "
+                                  "\"odds_at_target_text_reason\": \"odds 9"),
+            std::string::npos)
+      << reprice_json.out;
+
+  // market-batch: the field stays empty, the error field names it, the record's other fields
+  // and the next records stand, with one thread or several.
+  for (const char* jobs : {"--jobs=1", "--jobs=2"}) {
+    const auto batch = RunProgram(PAYOUTCALC, {"market-batch", jobs, "--out", "fractional", "0.95"},
+                                  "1.5,3,10000000000000000000\n2.10,3.20,3.40\n", {"LC_ALL=C"});
+    EXPECT_EQ(batch.status, 0) << jobs;
+    EXPECT_EQ(batch.err, "") << jobs;
+    EXPECT_EQ(batch.out.substr(0, batch.out.find("outcome 3: odds 9")),
+              "payout,odds1,odds2,odds3,new_payout,error\n1.000000,17/40,37/20,,0.950000,")
+        << jobs;
+    EXPECT_NE(batch.out.find(" cannot be written as fractional: above 10^15/1\n"
+                             "0.923525,688/593,1359/593,1481/593,0.950000,\n"),
+              std::string::npos)
+        << jobs << "\n"
+        << batch.out;
+  }
+}
+
+// A price that rounds to zero at the decimals asked shows its sign and size (issue 17: Malay
+// -0.00043 was written 0.000 or -0.000).
+TEST(MarketCli, TinyPricesKeepTheirSign) {
+  const struct {
+    std::vector<std::string> args;
+    const char* row;
+  } cases[] = {
+      {{"market", "--out", "malay", "1.5", "2317.5", "3"},
+       "\n  2          -0.0004         -0.0004        -0.0003    -0.0004        -0.0003     "
+       "-0.0004         -0.0003\n"},
+      {{"market", "--out", "hongkong", "1.25", "1.0004"},
+       "\n  2           0.0004           0.800 "},
+      {{"market", "--out", "malay", "--decimals", "0", "1.4", "3.5"}, "\n  1              0.4 "},
+  };
+  for (const auto& c : cases) {
+    const auto result = RunProgram(PAYOUTCALC, c.args, "", {"LC_ALL=C"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find(c.row), std::string::npos) << c.row << "\n" << result.out;
+    EXPECT_EQ(result.out.find(" 0.000 "), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("-0.000 "), std::string::npos) << result.out;
+  }
 }
 
 // A NUL in a field is kept in the record's error and shown as \x00 on the terminal.

@@ -149,6 +149,109 @@ TEST(WriteOdds, RefusesOddsOutsideTheFormat) {
   EXPECT_EQ(WriteOdds(1.0L + 1.0L / 1024.0L, F::kAmerican, 3), "-102400");
 }
 
+// A format that has no form for the odds says why instead of throwing, so that a table can
+// show the one cell as missing and keep the rest (issue 17).
+TEST(FormatOdds, ReportsWhatAFormatCannotHold) {
+  const WrittenOdds above = FormatOdds(103066673686409915.594L, F::kFractional, 3);
+  EXPECT_EQ(above.text, "");
+  EXPECT_EQ(above.problem.substr(0, 10), "odds 10306");
+  EXPECT_NE(above.problem.find(" cannot be written as fractional: above 10^15/1"),
+            std::string::npos)
+      << above.problem;
+  EXPECT_FALSE(FormatOdds(1.0001L, F::kFractional, 3).Ok());
+  EXPECT_FALSE(FormatOdds(1.0L, F::kDecimal, 3).Ok());
+  const WrittenOdds fine = FormatOdds(2.25L, F::kFractional, 3);
+  EXPECT_TRUE(fine.Ok());
+  EXPECT_EQ(fine.text, "5/4");
+}
+
+TEST(FormatGeneral, FifteenDigitsAndAnUnsignedExponent) {
+  const struct {
+    Real value;
+    char separator;
+    const char* text;
+  } cases[] = {
+      {1e100L, '.', "1E100"},
+      {1e15L, '.', "1E15"},
+      {-1.5e-20L, ',', "-1,5E-20"},
+      {103066673686409915.594L, '.', "1.0306667368641E17"},
+      {123456789012345678.0L, '.', "1.23456789012346E17"},
+      {std::ldexp(1.0L, -60), '.', "8.67361737988404E-19"},
+      {9.999999999999999e20L, '.', "1E21"},  // the carry out of the 15th digit
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatGeneral(c.value, c.separator), c.text) << static_cast<double>(c.value);
+  }
+}
+
+// Long and short odds in every format: a figure never shows as a bare 0 that hides its sign
+// and size, nor as a row of digits wider than any column (issue 17).
+TEST(WriteOdds, LongAndShortOddsKeepSignAndSize) {
+  struct Case {
+    Real odds;
+    F format;
+    int decimals;
+    const char* text;  // nullptr: the format has no form for the odds
+  };
+  const Real short_odds = 1.0L + std::ldexp(1.0L, -60);  // win 2^-60, exact in every Real
+  const Case cases[] = {
+      // Long odds: Malay's negative price is tiny.
+      {2317.5L, F::kMalay, 3, "-0.0004"},
+      {2317.5L, F::kMalay, 0, "-0.0004"},
+      {2317.5L, F::kHongKong, 3, "2316.500"},
+      {2317.5L, F::kIndonesian, 3, "2316.500"},
+      {2317.5L, F::kDecimal, 3, "2317.500"},
+      {2317.5L, F::kAmerican, 3, "+231650"},
+      {2317.5L, F::kFractional, 3, "4633/2"},
+      {50001.0L, F::kMalay, 3, "-0.00002"},
+      {10001.0L, F::kMalay, 6, "-0.000100"},  // shows at the decimals asked: left alone
+      {1.4L, F::kMalay, 0, "0.4"},
+      {1.4L, F::kHongKong, 0, "0.4"},
+      {1.6L, F::kIndonesian, 0, "-2"},
+      // Short odds: Hong Kong's and Malay's price is tiny, Indonesian's and American's large.
+      {1.0004L, F::kMalay, 3, "0.0004"},
+      {1.0004L, F::kHongKong, 3, "0.0004"},
+      {1.0004L, F::kIndonesian, 3, "-2500.000"},
+      {1.0004L, F::kDecimal, 3, "1.000"},
+      {1.0004L, F::kAmerican, 3, "-250000"},
+      {1.0004L, F::kFractional, 3, nullptr},
+      {1.00000009L, F::kHongKong, 3, "0.00000009"},
+      {1.000096L, F::kHongKong, 3, "0.00010"},  // rounded at the first significant digit
+      // Beyond 10^-15 and from 10^15 on: the general form.
+      {short_odds, F::kMalay, 3, "8.67361737988404E-19"},
+      {short_odds, F::kHongKong, 3, "8.67361737988404E-19"},
+      {short_odds, F::kIndonesian, 3, "-1.15292150460685E18"},
+      {short_odds, F::kAmerican, 3, "-1.15292150460685E20"},
+      {short_odds, F::kDecimal, 3, "1.000"},
+      {short_odds, F::kFractional, 3, nullptr},
+      {1e100L, F::kDecimal, 3, "1E100"},
+      {1e100L, F::kHongKong, 3, "1E100"},
+      {1e100L, F::kIndonesian, 3, "1E100"},
+      {1e100L, F::kMalay, 3, "-1E-100"},
+      {1e100L, F::kAmerican, 3, "+1E102"},
+      {1e100L, F::kFractional, 3, nullptr},
+      {1e15L, F::kDecimal, 3, "1E15"},
+      {999999999999999.5L, F::kDecimal, 3, "999999999999999.500"},
+      {1e15L + 2.0L, F::kHongKong, 3, "1E15"},
+      {1e15L, F::kHongKong, 3, "999999999999999.000"},
+      {1e13L + 1.0L, F::kAmerican, 3, "+1E15"},
+  };
+  for (const Case& c : cases) {
+    const auto where = std::string(OddsFormatName(c.format)) + " of " +
+                       ::testing::PrintToString(static_cast<double>(c.odds)) + " at " +
+                       std::to_string(c.decimals);
+    try {
+      const std::string text = WriteOdds(c.odds, c.format, c.decimals);
+      EXPECT_TRUE(c.text != nullptr && text == c.text)
+          << where << ": " << text << " instead of " << (c.text ? c.text : "no form");
+    } catch (const InputError& error) {
+      EXPECT_EQ(c.text, nullptr) << where << ": " << error.Message();
+    }
+  }
+  EXPECT_EQ(WriteOdds(2317.5L, F::kMalay, 3, ','), "-0,0004");
+  EXPECT_EQ(WriteOdds(1.5e20L, F::kDecimal, 3, ','), "1,5E20");
+}
+
 // Every digit of any finite value, however long.
 TEST(FormatDecimals, WritesLongNumbersWhole) {
   EXPECT_EQ(FormatDecimals(std::ldexp(1.0L, 400), 3, ','),
