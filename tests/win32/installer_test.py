@@ -41,8 +41,11 @@ def make_packages(build, out):
 
 
 def start_menu_entries(drive_c):
-    return [path for path in glob.glob(os.path.join(drive_c, "**", "*.lnk"), recursive=True)
-            if os.path.basename(path) == START_MENU_ENTRY]
+    # Without following links: wine links the user's folders (Documents, Desktop ...) to the
+    # home folder and z: to the root, and a walk through those would read the whole machine.
+    return [os.path.join(folder, START_MENU_ENTRY)
+            for folder, _, files in os.walk(drive_c, followlinks=False)
+            if START_MENU_ENTRY in files]
 
 
 def run(args):
