@@ -306,12 +306,14 @@ TEST(Batch, BothCommandsShareOneDialect) {
   const DialectOutcome kTooLong = Message(2, ": line 2: the record is longer than 1048576 bytes");
   const std::string kLongest(1 << 20, '7');
   const std::vector<Row> rows = {
+      // 2,3,5 rather than 2,3,4, whose 3 * 0.95 / (12/13) is a decimal tie that the market's
+      // number types (x87 here, binary128 on aarch64) round to either side.
       {"byte_order_mark_skipped",
        {},
        "\xEF\xBB\xBF"
-       "2,3,4\n",
-       Record(0, "2,3,4,0.895,0.9231,1.939,2.909,3.878,"),
-       Record(0, "0.923077,2.058,3.088,4.117,0.950000,")},
+       "2,3,5\n",
+       Record(0, "2,3,5,0.895,0.9677,1.850,2.775,4.624,"),
+       Record(0, "0.967742,1.963,2.945,4.908,0.950000,")},
       // The file: a decimal comma takes ';', so six comma-cut pieces are no record.
       {"decimal_comma_delimiter",
        {"--separator", ","},
