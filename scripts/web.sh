@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs what it needs, builds the web site into build-web/site/ (static files only) and
+# serves it at http://127.0.0.1:8080/ until stopped.
+#   bash scripts/web.sh              build and serve
+#   bash scripts/web.sh --no-serve   only build
+#   bash scripts/web.sh --test       build, then run the browser tests (tests/web) against it
+# PAYOUT_WEB_PORT picks another port.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+mode="${1:-serve}"
+case "$mode" in
+  serve | --no-serve | --test) ;;
+  *)
+    echo "usage: bash scripts/web.sh [--no-serve | --test]" >&2
+    exit 2
+    ;;
+esac
+
+if [ "${PAYOUT_SKIP_INSTALL:-}" != 1 ]; then install_packages "$ROOT/scripts/apt/web.txt"; fi
+
+# Debian's emscripten runs on the node found on PATH, and finds its JavaScript modules only with
+# Debian's own node unless told where they are.
+export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+dir="$ROOT/build-web"
+emcmake cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=MinSizeRel -DPAYOUT_TESTS=OFF \
+  -DPAYOUT_CLI=OFF
+cmake --build "$dir" -j "$JOBS"
+echo "== the site: $dir/site ($(du -sh "$dir/site" | cut -f1))"
+
+case "$mode" in
+  --no-serve) ;;
+  --test)
+    cd "$ROOT/tests/web"
+    npm ci --no-audit --no-fund
+    PAYOUT_SITE="$dir/site" npm test
+    ;;
+  serve)
+    port="${PAYOUT_WEB_PORT:-8080}"
+    echo "== serving at http://127.0.0.1:$port/ (Ctrl+C stops)"
+    exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$dir/site"
+    ;;
+esac
