@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs everything, builds, and runs every test: unit, widget, terminal, end-to-end, the
 # benchmarks once briefly, all of it again with the x87 unit as the arithmetic, the sanitizer
-# build of the core, short fuzzing runs, the Windows build under wine and the aarch64 build
-# under qemu. Tests labelled "long" (minutes to hours) run by hand: ctest -L long.
+# build of the core, short fuzzing runs, the web site in headless Chromium, the Windows build
+# under wine and the aarch64 build under qemu. Tests labelled "long" (minutes to hours) run by
+# hand: ctest -L long.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 install_packages "$ROOT"/scripts/apt/*.txt
@@ -30,6 +31,9 @@ echo "== fuzzing: a short run of each libFuzzer target (on the unit, against the
 CC=clang CXX=clang++ configure_and_build "$ROOT/build-fuzz" -DPAYOUT_GUI=OFF -DPAYOUT_TESTS=OFF \
   -DPAYOUT_FUZZ=ON -DPAYOUT_EXTENDED=x87
 ctest --test-dir "$ROOT/build-fuzz" --output-on-failure --no-tests=error -L fuzz
+
+echo "== the web site: built with emscripten, tested in headless Chromium against payoutcalc"
+PAYOUT_SKIP_INSTALL=1 PAYOUT_CALC="$ROOT/build/src/cli/payoutcalc" bash "$ROOT/scripts/web.sh" --test
 
 echo "== Windows: cross-built with mingw-w64, tested under wine"
 bash "$ROOT/scripts/windows.sh" "$ROOT/build-windows"

@@ -109,8 +109,11 @@ inline constexpr std::uint32_t kFractionMask = 0x007FFFFFU;
 inline constexpr std::uint32_t kQuietBit = 0x00400000U;
 inline constexpr int kMaxBiased = 0xFF;
 
-inline std::uint32_t BitsOf(float value) noexcept { return std::bit_cast<std::uint32_t>(value); }
-inline float FromBits(std::uint32_t bits) noexcept { return std::bit_cast<float>(bits); }
+// The builtin behind std::bit_cast, which emscripten's C++ library does not have yet.
+inline std::uint32_t BitsOf(float value) noexcept {
+  return __builtin_bit_cast(std::uint32_t, value);
+}
+inline float FromBits(std::uint32_t bits) noexcept { return __builtin_bit_cast(float, bits); }
 constexpr int BiasedExponent(std::uint32_t bits) noexcept {
   return static_cast<int>((bits >> 23) & 0xFF);
 }

@@ -1,0 +1,386 @@
+// The calculator page in headless Chromium, driven with real key events and taps: the window's
+// first showing, its keyboard, its commands and their errors, a comma language, a phone's
+// keyboard and screen, and the page without a network.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { openSite, siteDir } from './site.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const screenshots = path.join(siteDir, '..', 'screenshots');
+
+let site;
+before(async () => {
+  site = await openSite();
+});
+after(async () => {
+  await site?.close();
+});
+
+// A page whose module has built the window; `options` as for browser.newContext.
+async function openCalculator(options = {}) {
+  const context = await site.browser.newContext(options);
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.goto(site.url);
+  await page.waitForSelector('html[data-state=ready]');
+  page.errors = errors;
+  return page;
+}
+
+const texts = (page) =>
+  page.evaluate(() => [1, 2, 3, 4, 5, 6, 7, 8].map((i) => document.getElementById(`Edit${i}`).value));
+const focused = (page) => page.evaluate(() => document.activeElement?.id ?? null);
+const selection = (page) =>
+  page.evaluate(() => {
+    const e = document.activeElement;
+    return [e.selectionStart, e.selectionEnd, e.value.length];
+  });
+
+// Texts put in as a script or a paste would, past the key filter.
+async function setTexts(page, values) {
+  await page.evaluate((v) => {
+    for (const [id, text] of Object.entries(v)) document.getElementById(id).value = text;
+  }, values);
+}
+
+describe('first showing', () => {
+  test('title, the nineteen controls, the disabled boxes and the first focus', async () => {
+    const page = await openCalculator();
+    assert.equal(await page.title(), '赔付率工具-ByQuorvel');
+    const controls = await page.evaluate(() =>
+      [...document.getElementById('Form1').children].map((e) => [e.id, e.tagName, e.textContent || e.value, !!e.disabled]),
+    );
+    assert.deepEqual(controls, [
+      ['Label1', 'DIV', '胜赔', false],
+      ['Label2', 'DIV', '平赔', false],
+      ['Label3', 'DIV', '负赔', false],
+      ['Label4', 'DIV', '赔付率', false],
+      ['Label5', 'DIV', '新赔付', false],
+      ['Label6', 'DIV', '胜赔', false],
+      ['Label7', 'DIV', '平赔', false],
+      ['Label8', 'DIV', '负赔', false],
+      ['Label9', 'DIV', '先输入第一栏的胜平负计算赔付再转换', false],
+      ['Edit1', 'INPUT', '', false],
+      ['Edit2', 'INPUT', '', false],
+      ['Edit3', 'INPUT', '', false],
+      ['Edit4', 'INPUT', '', true],
+      ['Button1', 'BUTTON', '计算', false],
+      ['Edit5', 'INPUT', '0.895', false],
+      ['Button2', 'BUTTON', '转换', false],
+      ['Edit6', 'INPUT', '', true],
+      ['Edit7', 'INPUT', '', true],
+      ['Edit8', 'INPUT', '', true],
+    ]);
+    assert.equal(await focused(page), 'Edit1');
+    // At the browser's 96 CSS pixels per inch the panel is the client area as stored.
+    const panel = await page.evaluate(() => {
+      const r = document.getElementById('Form1').getBoundingClientRect();
+      return [r.width, r.height, Math.round(r.left), innerWidth];
+    });
+    assert.deepEqual(panel.slice(0, 2), [259, 199]);
+    assert.equal(panel[2], Math.trunc((panel[3] - 259) / 2));
+    assert.deepEqual(page.errors, []);
+    mkdirSync(screenshots, { recursive: true });
+    await page.screenshot({ path: path.join(screenshots, 'calculator.png') });
+    await page.context().close();
+  });
+});
+
+describe('keyboard', () => {
+  test('2.1 ⏎ 3.3 ⏎ 3.6 ⏎ ⏎ computes, each Enter selecting the next box', async () => {
+    const page = await openCalculator();
+    await setTexts(page, { Edit2: 'old', Edit3: '9' });
+    await page.keyboard.type('2.1');
+    await page.keyboard.press('Enter');
+    assert.equal(await focused(page), 'Edit2');
+    assert.deepEqual(await selection(page), [0, 3, 3]);
+    await page.keyboard.type('3.3');
+    await page.keyboard.press('Enter');
+    assert.deepEqual([await focused(page), ...(await selection(page))], ['Edit3', 0, 1, 1]);
+    await page.keyboard.type('3.6');
+    await page.keyboard.press('Enter');
+    assert.equal(await focused(page), 'Button1');
+    assert.equal((await texts(page))[3], '', 'the Enter that reached the button did not press it');
+    await page.keyboard.press('Enter');
+    assert.deepEqual((await texts(page)).slice(0, 4), ['2.1', '3.3', '3.6', '0.9461']);
+  });
+
+  test('the odds boxes drop what a number does not need', async () => {
+    const page = await openCalculator();
+    const rows = [
+      // [text before, keys, text after]
+      ['', '.', ''],
+      ['', 'a-+, e', ''],
+      ['1', '.', '1.'],
+      ['1.5', '.', '1.5'],
+      ['.5', '.', '.5'],
+      ['12', '3', '123'],
+      ['12', 'Backspace', '1'],
+      ['12', 'Escape', '12'],
+      ['12', 'Control+V', '12'],
+      ['12', 'Control+C', '12'],
+      ['12', 'é', '12'],
+    ];
+    for (const [before, keys, expected] of rows) {
+      await setTexts(page, { Edit1: before });
+      await page.focus('#Edit1');
+      await page.evaluate(() => document.activeElement.setSelectionRange(99, 99));
+      if (/^[A-Z][a-z]+(\+|$)/.test(keys)) await page.keyboard.press(keys);
+      else await page.keyboard.type(keys);
+      assert.equal((await texts(page))[0], expected, `${before} + ${keys}`);
+    }
+    // The point against the whole text, wherever the caret and the selection are.
+    await setTexts(page, { Edit1: '12' });
+    await page.evaluate(() => document.getElementById('Edit1').setSelectionRange(0, 0));
+    await page.keyboard.type('.');
+    assert.equal((await texts(page))[0], '.12');
+    await setTexts(page, { Edit1: '1.5' });
+    await page.evaluate(() => document.getElementById('Edit1').select());
+    await page.keyboard.type('.');
+    assert.deepEqual([(await texts(page))[0], ...(await selection(page))], ['1.5', 0, 3, 3]);
+    // The target box takes anything.
+    await setTexts(page, { Edit5: '' });
+    await page.focus('#Edit5');
+    await page.keyboard.type('a-,.');
+    assert.equal((await texts(page))[4], 'a-,.');
+    assert.deepEqual(page.errors, []);
+  });
+
+  test('Tab, Shift+Tab and the arrows on buttons walk the cycle past the disabled boxes', async () => {
+    const page = await openCalculator();
+    const walk = async (key, count) => {
+      const seen = [];
+      for (let i = 0; i < count; ++i) {
+        await page.keyboard.press(key);
+        seen.push(await focused(page));
+      }
+      return seen;
+    };
+    assert.deepEqual(await walk('Tab', 6), ['Edit2', 'Edit3', 'Button1', 'Edit5', 'Button2', 'Edit1']);
+    assert.deepEqual(await walk('Shift+Tab', 2), ['Button2', 'Edit5']);
+    // Tab into the target box selects it, so that typing replaces it.
+    assert.deepEqual(await selection(page), [0, 5, 5]);
+    await page.focus('#Button1');
+    assert.deepEqual(await walk('ArrowRight', 1), ['Edit5']);
+    await page.focus('#Button1');
+    assert.deepEqual(await walk('ArrowUp', 1), ['Edit3']);
+    await page.focus('#Button2');
+    assert.deepEqual(await walk('ArrowDown', 1), ['Edit1']);
+    // Inside a box the arrows move the caret.
+    assert.deepEqual(await walk('ArrowRight', 1), ['Edit1']);
+  });
+
+  test('a mouse click selects nothing; no click reaches a disabled box', async () => {
+    const page = await openCalculator();
+    await page.click('#Edit5');
+    const [start, end] = await selection(page);
+    assert.equal(start, end);
+    await page.click('#Edit4', { force: true });
+    assert.equal(await focused(page), 'Edit5');
+    // Nor does a click on a label or the panel take the focus away.
+    await page.click('#Label9');
+    await page.mouse.click(...(await page.evaluate(() => {
+      const r = document.getElementById('Form1').getBoundingClientRect();
+      return [r.left + 3, r.top + 3];
+    })));
+    assert.equal(await focused(page), 'Edit5');
+  });
+
+  test('Enter with a modifier, Space and a click on the buttons', async () => {
+    const page = await openCalculator();
+    await setTexts(page, { Edit1: '2.10', Edit2: '3.20', Edit3: '3.40' });
+    await page.focus('#Button1');
+    for (const key of ['Shift+Enter', 'Control+Enter', 'Alt+Enter']) await page.keyboard.press(key);
+    assert.equal((await texts(page))[3], '');
+    await page.keyboard.press('Space');
+    assert.equal((await texts(page))[3], '0.9235');
+    await page.click('#Button2');
+    assert.deepEqual((await texts(page)).slice(5), ['2.035', '3.101', '3.295']);
+  });
+});
+
+describe('commands', () => {
+  // Rows of the core's own tables: the three odds and the rate they give; eight box texts
+  // before convert and the three odds it writes.
+  const rates = [
+    [['2.10', '3.20', '3.40'], '0.9235'],
+    [['1.60', '3.15', '3.80'], '0.8295'],
+    [['1.85', '3.45', '3.80'], '0.9144'],
+  ];
+  const conversions = [
+    [['2.10', '3.20', '3.40', '0.9235', '0.895'], ['2.035', '3.101', '3.295']],
+    [['1.80', '3.50', '3.40', '0.8808', '0.895'], ['1.829', '3.556', '3.455']],
+    [['1.35', '2', '3', '0.9000', '0.895'], ['1.343', '1.989', '2.983']],
+    [['2', '3', '4', '0.9', '0'], ['0.000', '0.000', '0.000']],
+    [['0', '3', '4', '0.9', '0.895'], ['0.000', '2.983', '3.978']],
+  ];
+  const boxesOf = (list) => Object.fromEntries(list.map((t, i) => [`Edit${i + 1}`, t]));
+
+  test('the core tables through the page', async () => {
+    const page = await openCalculator();
+    for (const [odds, rate] of rates) {
+      await setTexts(page, boxesOf([...odds, 'old', '0.895', 'a', 'b', 'c']));
+      await page.click('#Button1');
+      assert.deepEqual(await texts(page), [...odds, rate, '0.895', 'a', 'b', 'c'], odds.join(' '));
+    }
+    for (const [before, odds] of conversions) {
+      await setTexts(page, boxesOf([...before, 'x', 'y', 'z']));
+      await page.click('#Button2');
+      assert.deepEqual(await texts(page), [...before, ...odds], before.join(' '));
+    }
+  });
+
+  test('the same digits as payoutcalc for random markets', async (t) => {
+    const calc = process.env.PAYOUT_CALC ?? path.join(here, '../../build/src/cli/payoutcalc');
+    if (!existsSync(calc)) {
+      assert.fail(`no payoutcalc at ${calc}: build it, or set PAYOUT_CALC`);
+    }
+    const page = await openCalculator();
+    let seed = 20261217;
+    const random = () => (seed = (seed * 1103515245 + 12345) % 2 ** 31) / 2 ** 31;
+    const odds = () => (1.01 + random() * 12).toFixed(1 + Math.floor(random() * 3));
+    for (let i = 0; i < 60; ++i) {
+      const market = [odds(), odds(), odds()];
+      const [rate, converted] = execFileSync(calc, ['quote', ...market]).toString().trim().split('\n');
+      await setTexts(page, { Edit1: market[0], Edit2: market[1], Edit3: market[2] });
+      await page.click('#Button1');
+      await page.click('#Button2');
+      const shown = await texts(page);
+      assert.deepEqual([shown[3], shown.slice(5).join(' ')], [rate, converted], market.join(' '));
+    }
+  });
+
+  // Each kind: its message by the full-stop rule, the title as caption, the focus back where it
+  // was with its selection, and every box as it was.
+  const errors = [
+    ['EConvertError', { Edit1: 'abc', Edit2: '3.2', Edit3: '3.4' }, 'Button1', "'abc' is not a valid floating point value."],
+    ['EZeroDivide', { Edit1: '0.0', Edit2: '3.2', Edit3: '3.4' }, 'Button1', 'Floating point division by zero.'],
+    ['EOverflow', { Edit1: '1e39', Edit2: '3.2', Edit3: '3.4' }, 'Button1', 'Floating point overflow.'],
+    ['EInvalidOp', { Edit1: '0', Edit2: '3', Edit3: '4', Edit4: '0.0000' }, 'Button2', 'Invalid floating point operation.'],
+  ];
+  for (const [kind, boxes, button, message] of errors) {
+    test(`${kind} in the error box`, async () => {
+      const page = await openCalculator();
+      await setTexts(page, boxes);
+      const before = await texts(page);
+      await page.focus(`#${button}`);
+      await page.keyboard.press('Enter');
+      await page.waitForSelector('#ErrorBox[open]');
+      const box = await page.evaluate(() => {
+        const b = document.getElementById('ErrorBox');
+        return [b.getAttribute('role'), b.querySelector('#ErrorBoxCaption').textContent, b.querySelector('#ErrorBoxText').textContent, document.activeElement.id];
+      });
+      assert.deepEqual(box, ['alertdialog', '赔付率工具-ByQuorvel', message, 'ErrorBoxOK']);
+      if (kind === 'EConvertError') await page.screenshot({ path: path.join(screenshots, 'calculator-error.png') });
+      // Nothing else takes input while it is open.
+      await page.click('#Edit5', { timeout: 1000 }).catch(() => {});
+      assert.equal(await focused(page), 'ErrorBoxOK');
+      await page.keyboard.press('Enter');
+      await page.waitForSelector('#ErrorBox:not([open])', { state: 'attached' });
+      assert.equal(await focused(page), button);
+      assert.deepEqual(await texts(page), before);
+      // The window goes on: the next command computes.
+      await setTexts(page, { Edit1: '2.10', Edit2: '3.20', Edit3: '3.40' });
+      await page.click('#Button1');
+      assert.equal((await texts(page))[3], '0.9235');
+    });
+  }
+
+  test('the focus and the selection come back to a box after the error', async () => {
+    const page = await openCalculator();
+    await setTexts(page, { Edit1: '2', Edit2: '3', Edit3: '4', Edit4: '0.9', Edit5: '0.8x' });
+    await page.focus('#Edit5');
+    await page.evaluate(() => document.getElementById('Edit5').setSelectionRange(1, 3));
+    // Alt+B would be an accelerator; the button is pressed with the mouse, which keeps the
+    // focus off it only on buttons that refuse it, so the click comes from a script here.
+    await page.evaluate(() => document.getElementById('Button2').click());
+    await page.waitForSelector('#ErrorBox[open]');
+    assert.equal(await page.textContent('#ErrorBoxText'), "'0.8x' is not a valid floating point value.");
+    await page.keyboard.press('Escape');
+    await page.waitForSelector('#ErrorBox:not([open])', { state: 'attached' });
+    assert.deepEqual([await focused(page), ...(await selection(page))], ['Edit5', 1, 3, 4]);
+  });
+});
+
+describe('languages', () => {
+  test('under a comma the target starts as 0,895 and the odds take the comma', async () => {
+    const page = await openCalculator({ locale: 'de-DE' });
+    assert.equal((await texts(page))[4], '0,895');
+    await page.keyboard.type('2,1.');
+    await page.keyboard.press('Enter');
+    await page.keyboard.type('3,2');
+    await page.keyboard.press('Enter');
+    await page.keyboard.type('3,4');
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('Enter');
+    await page.click('#Button2');
+    assert.deepEqual(await texts(page), ['2,1', '3,2', '3,4', '0,9235', '0,895', '2,035', '3,101', '3,295']);
+  });
+});
+
+describe('phone', () => {
+  const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+
+  test('fills the width without scrolling sideways, text of 16px and up, taps and typing', async () => {
+    const page = await openCalculator(phone);
+    const layout = await page.evaluate(() => {
+      const panel = document.getElementById('Form1').getBoundingClientRect();
+      const sizes = [...document.querySelectorAll('#Form1 > *')].map((e) => parseFloat(getComputedStyle(e).fontSize));
+      return {
+        scroll: document.documentElement.scrollWidth - innerWidth,
+        width: Math.round(panel.width),
+        font: Math.min(...sizes),
+        inputmode: [1, 2, 3].map((i) => document.getElementById(`Edit${i}`).inputMode),
+      };
+    });
+    assert.deepEqual(layout, { scroll: 0, width: 390, font: layout.font, inputmode: ['decimal', 'decimal', 'decimal'] });
+    assert.ok(layout.font >= 16, `font ${layout.font}px`);
+    // A phone's keyboard sends text as input events, with no key codes.
+    await page.tap('#Edit1');
+    await page.keyboard.insertText('2.1a0');
+    await page.tap('#Edit2');
+    await page.keyboard.insertText('3.2.0');
+    await page.tap('#Edit3');
+    await page.keyboard.insertText('3');
+    await page.keyboard.insertText('.');
+    await page.keyboard.insertText('4');
+    await page.keyboard.insertText('-');
+    await page.keyboard.press('Enter');
+    assert.equal(await focused(page), 'Button1');
+    await page.tap('#Button1');
+    await page.tap('#Button2');
+    assert.deepEqual(await texts(page), ['2.10', '3.20', '3.4', '0.9235', '0.895', '2.035', '3.101', '3.295']);
+    await page.screenshot({ path: path.join(screenshots, 'calculator-phone.png') });
+    await page.context().close();
+  });
+});
+
+describe('offline', () => {
+  test('after the first visit the page opens and computes without a network', async () => {
+    const context = await site.browser.newContext();
+    const page = await context.newPage();
+    await page.goto(site.url);
+    await page.waitForSelector('html[data-state=ready]');
+    await page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.ready;
+      if (!navigator.serviceWorker.controller)
+        await new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true }));
+      return registration.active.state;
+    });
+    await context.setOffline(true);
+    await page.reload();
+    await page.waitForSelector('html[data-state=ready]');
+    await setTexts(page, { Edit1: '2.10', Edit2: '3.20', Edit3: '3.40' });
+    await page.click('#Button1');
+    assert.equal((await texts(page))[3], '0.9235');
+    // The market page is cached too.
+    const market = await page.goto(`${site.url}market.html?odds=Home=2.10,Draw=3.20,Away=3.40`);
+    assert.equal(market.status(), 200);
+    await context.close();
+  });
+});
