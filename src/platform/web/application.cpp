@@ -20,18 +20,22 @@ namespace {
 // browser calls its handlers for each event.
 std::unique_ptr<MainForm> g_main_form;
 
-// The decimal symbol of the browser's language when it is one ASCII character, else ".".
+// The decimal symbol of the browser's language when it is one ASCII character, else ".": the
+// page's own reading (index.html reads it once while the module loads), else Intl's.
 // clang-format off
-EM_JS(int, payout_decimal_symbol, (), {
-  try {
-    const part = new Intl.NumberFormat(navigator.language).formatToParts(1.5).find(
-        (p) => p.type === "decimal");
-    if (part && part.value.length === 1 && part.value.charCodeAt(0) < 128)
-      return part.value.charCodeAt(0);
-  } catch (error) {
-    // no Intl, or a language it does not know
+EM_JS(int, payout_decimal_symbol, (int at_start), {
+  let symbol = at_start ? window.payoutStartSymbol : undefined;
+  if (symbol === undefined && window.payoutDecimalSymbol) symbol = window.payoutDecimalSymbol();
+  if (symbol === undefined) {
+    try {
+      const part = new Intl.NumberFormat(navigator.language).formatToParts(1.5).find(
+          (p) => p.type === "decimal");
+      symbol = part ? part.value : ".";
+    } catch (error) {
+      symbol = ".";
+    }
   }
-  return 46;
+  return symbol.length === 1 && symbol.charCodeAt(0) < 128 ? symbol.charCodeAt(0) : 46;
 });
 // clang-format on
 
@@ -41,17 +45,18 @@ EM_JS(void, payout_listen_language, (), {
 });
 // clang-format on
 
-NumberFormat BrowserNumberFormat() {
-  return NumberFormat{static_cast<char>(payout_decimal_symbol())};
+NumberFormat BrowserNumberFormat(bool at_start) {
+  return NumberFormat{static_cast<char>(payout_decimal_symbol(at_start))};
 }
 
 // The user changed the browser's language: later commands use its separator.
-void LanguageChanged() { SetNumberFormat(BrowserNumberFormat()); }
+void LanguageChanged() { SetNumberFormat(BrowserNumberFormat(false)); }
 
-// Tests and scripts wait for this before they type.
+// Tests and scripts wait for this before they type; the benchmark reads the mark's time.
 void MarkReady() {
   val::global("document")["documentElement"].call<void>("setAttribute", val("data-state"),
                                                         val("ready"));
+  val::global("performance").call<void>("mark", val("payout-ready"));
 }
 
 EMSCRIPTEN_BINDINGS(payout_application) {
@@ -69,7 +74,7 @@ int RunApplication(const char* /*program_path*/, const std::string& title,
   using namespace web;
   return RunOrReport("payout-rate.wasm", reinterpret_cast<const void*>(&RunApplication), [&] {
     val::global("document").set("title", Utf8(title));
-    SetNumberFormat(BrowserNumberFormat());
+    SetNumberFormat(BrowserNumberFormat(true));
     payout_listen_language();
     g_main_form = create_main_form();
     dynamic_cast<web::Form&>(g_main_form->Window()).Show();
