@@ -3,15 +3,17 @@
 # serves it at http://127.0.0.1:8080/ until stopped.
 #   bash scripts/web.sh              build and serve
 #   bash scripts/web.sh --no-serve   only build
-#   bash scripts/web.sh --test       build, then run the browser tests (tests/web) against it
+#   bash scripts/web.sh --test       build, then run the browser tests (tests/web) against it,
+#                                    and the page's benchmark once briefly
+#   bash scripts/web.sh --bench      build, then print the page's figures (tests/web/bench.mjs)
 # PAYOUT_WEB_PORT picks another port.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 mode="${1:-serve}"
 case "$mode" in
-  serve | --no-serve | --test) ;;
+  serve | --no-serve | --test | --bench) ;;
   *)
-    echo "usage: bash scripts/web.sh [--no-serve | --test]" >&2
+    echo "usage: bash scripts/web.sh [--no-serve | --test | --bench]" >&2
     exit 2
     ;;
 esac
@@ -33,6 +35,12 @@ case "$mode" in
     cd "$ROOT/tests/web"
     npm ci --no-audit --no-fund
     PAYOUT_SITE="$dir/site" npm test
+    PAYOUT_SITE="$dir/site" node bench.mjs --brief
+    ;;
+  --bench)
+    cd "$ROOT/tests/web"
+    npm ci --no-audit --no-fund
+    PAYOUT_SITE="$dir/site" node bench.mjs
     ;;
   serve)
     port="${PAYOUT_WEB_PORT:-8080}"
