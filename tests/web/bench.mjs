@@ -5,7 +5,7 @@
 //   - one compute click to the result in Edit4, against a page script that computes the same
 //     rate in doubles.
 //   node bench.mjs [--brief]
-import { mkdtempSync, writeFileSync, copyFileSync } from 'node:fs';
+import { copyFileSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -68,7 +68,8 @@ async function firstLoad(browser, url, ready) {
 
 const browser = await launchBrowser();
 const site = await startServer();
-const bare = await startServer(barePage());
+const bareDir = barePage();
+const bare = await startServer(bareDir);
 try {
   // Transfer: every response of a first visit, service worker's cache filling included.
   {
@@ -144,4 +145,5 @@ try {
   site.close();
   bare.close();
   await browser.close();
+  rmSync(bareDir, { recursive: true, force: true });
 }
