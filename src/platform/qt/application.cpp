@@ -29,18 +29,24 @@ std::string ModuleName(const char* program_path) {
   return std::filesystem::path(program_path).filename().string();
 }
 
-// Qt ends the process with a fatal message when its platform plugin fails to start even though
-// a display looked reachable; this turns that into the last-resort report and exit code 1.
+// What Qt says while the application object is made: shown once it is made, or, when Qt gives
+// up, left out of the report, which says in our words what is missing.
+std::string g_startup_messages;
+
+// Qt ends the process with a fatal message when its platform plugin fails to start (a DISPLAY
+// with no server behind it, say); this turns that into the last-resort report and exit code 1.
 void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context,
                            const QString& message) {
   if (type != QtFatalMsg) {
-    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+    g_startup_messages += qFormatLogMessage(type, context, message).toStdString() + "\n";
     return;
   }
+  // Only now is the display worth a connection of its own, to name what is wrong.
+  std::string text = message.trimmed().toStdString();
+  if (auto problem = DisplayProblem(DisplayProbe::kConnecting)) text = *problem;
   // The application object is half built: no box can be shown.
-  PrintLastResort(LastResortText("EOSError", g_program_name,
-                                 reinterpret_cast<const void*>(&StartupMessageHandler),
-                                 message.trimmed().toStdString()));
+  PrintLastResort(LastResortText(
+      "EOSError", g_program_name, reinterpret_cast<const void*>(&StartupMessageHandler), text));
   std::_Exit(1);
 }
 
@@ -58,7 +64,7 @@ int& PrepareArguments(const char* program_path) {
   g_program_name = ModuleName(program_path);
   g_argv[0] = g_program_name.data();
   g_argc = 1;
-  if (auto problem = DisplayProblem()) throw EOSError(*problem);
+  if (auto problem = DisplayProblem(DisplayProbe::kWithoutConnecting)) throw EOSError(*problem);
   TurnOffQtScaling();
   qInstallMessageHandler(StartupMessageHandler);
   return g_argc;
@@ -89,6 +95,8 @@ void UseClassicLook(QApplication& app) {
 Application::Application(const char* program_path)
     : QApplication(PrepareArguments(program_path), g_argv) {
   qInstallMessageHandler(nullptr);
+  if (!g_startup_messages.empty()) std::fputs(g_startup_messages.c_str(), stderr);
+  g_startup_messages.clear();
   UseClassicLook(*this);
 }
 

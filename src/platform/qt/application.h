@@ -16,7 +16,8 @@ class Application final : public QApplication {
  public:
   // Qt sees only the program's name, never its command line, so no Qt option changes what the
   // program does. Qt's own high-DPI scaling is turned off: a widget's pixel is a screen pixel.
-  // Throws EOSError when no display can be opened, before Qt would abort on it.
+  // Throws EOSError when there is plainly no display; when Qt cannot open the one there is,
+  // reports it as the last resort does and ends the process with exit code 1.
   explicit Application(const char* program_path);
   ~Application() override;
 

@@ -48,11 +48,11 @@ bool WaylandSocketExists() {
   return stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
-std::optional<std::string> ProblemWith(std::string_view platform) {
+std::optional<std::string> ProblemWith(std::string_view platform, DisplayProbe probe) {
   if (platform == "xcb") {
-    if (CanConnectToX()) return std::nullopt;
     const std::string_view display = Env("DISPLAY");
     if (display.empty()) return "Cannot open a window: no display (DISPLAY is not set)";
+    if (probe == DisplayProbe::kWithoutConnecting || CanConnectToX()) return std::nullopt;
     return "Cannot open a window: cannot connect to the X display " + std::string(display);
   }
   if (platform.starts_with("wayland")) {
@@ -66,7 +66,7 @@ std::optional<std::string> ProblemWith(std::string_view platform) {
 
 }  // namespace
 
-std::optional<std::string> DisplayProblem() {
+std::optional<std::string> DisplayProblem(DisplayProbe probe) {
   std::string_view requested = Env("QT_QPA_PLATFORM");
   if (!requested.empty()) {
     // "name:options;fallback": Qt tries the names in turn.
@@ -75,14 +75,14 @@ std::optional<std::string> DisplayProblem() {
       const std::size_t end = requested.find(';');
       std::string_view entry = requested.substr(0, end);
       entry = entry.substr(0, entry.find(':'));
-      auto problem = ProblemWith(entry);
+      auto problem = ProblemWith(entry, probe);
       if (!problem) return std::nullopt;
       if (!first_problem) first_problem = std::move(problem);
       requested = end == std::string_view::npos ? std::string_view() : requested.substr(end + 1);
     }
     return first_problem;
   }
-  auto problem = ProblemWith("xcb");
+  auto problem = ProblemWith("xcb", probe);
   if (problem && Env("XDG_SESSION_TYPE") == "wayland" && WaylandSocketExists()) return std::nullopt;
   return problem;
 }
