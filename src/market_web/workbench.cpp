@@ -1,7 +1,8 @@
 // The market workbench's one call, analyse(query): the page's fields in (the texts of the
 // options of payoutcalc reprice), every text of its tables out, written by the same functions
 // as payoutcalc market and reprice write theirs, so the page holds no number formatting of its
-// own. Problems come back per field, in payoutcalc's words.
+// own. Problems come back per field, in payoutcalc's words: a value it cannot take with the full
+// stop its error line ends with, an option it does not know as its usage line says it.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -21,6 +22,7 @@
 #include "market/odds_format.h"
 #include "market/reprice.h"
 #include "market/rounding.h"
+#include "rules/error_text.h"
 
 namespace payout::market_web {
 namespace {
@@ -306,14 +308,14 @@ val Repricing(const Market& m, Real target, const Options& o, val& errors) {
   } catch (const InputError& error) {
     const std::string& text = error.Message();
     const bool about_target = text.starts_with("target payout") || text.starts_with("outcome ");
-    errors.set(about_target ? "target" : "method", text);
+    errors.set(about_target ? "target" : "method", ErrorBoxText(text));
     return val::null();
   }
   if (o.grid) {
     try {
       r.rounded = market::RoundToGrid(r.odds, m.winners, target, *o.grid, o.mode);
     } catch (const InputError& error) {
-      errors.set("round", error.Message());
+      errors.set("round", ErrorBoxText(error.Message()));
       return val::null();
     }
   }
@@ -377,7 +379,7 @@ val Analyse(val query) {
     try {
       target = market::ReadTarget(*text, kSeparator);
     } catch (const InputError& error) {
-      errors.set("target", error.Message());
+      errors.set("target", ErrorBoxText(error.Message()));
     }
   }
   // The market's table needs only the options that read and write odds.
@@ -390,7 +392,8 @@ val Analyse(val query) {
     m = market::ReadMarket(items, o.in, o.winners, kSeparator);
   } catch (const InputError& error) {
     // Validate checks the number of winners last, against the outcomes read.
-    errors.set(error.Message().starts_with("winners ") ? "winners" : "odds", error.Message());
+    errors.set(error.Message().starts_with("winners ") ? "winners" : "odds",
+               ErrorBoxText(error.Message()));
     return result;
   }
   result.set("market", Analysis(m, o));

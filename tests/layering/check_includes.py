@@ -29,7 +29,7 @@ LAYERS = {
     "main": dict(uses=("window", "platform/qt", "platform/win32", "platform/web"), toolkit=None,
                  system=False),
     "cli": dict(uses=("calc", "rules", "market"), toolkit=None, system=True),
-    "market_web": dict(uses=("market",), toolkit="web", system=True),
+    "market_web": dict(uses=("market", "rules"), toolkit="web", system=True),
 }
 
 # Single headers outside a layer's rule, each with its reason.
@@ -165,7 +165,7 @@ PLANTED = [
     ("market_web/workbench.cpp", "<emscripten/val.h>", True),
     ("market_web/workbench.cpp", '"market/margin.h"', True),
     ("market_web/workbench.cpp", '"cli/market_common.h"', False),
-    ("market_web/workbench.cpp", '"rules/box_set.h"', False),
+    ("market_web/workbench.cpp", '"platform/form.h"', False),
     ("tools/x.cpp", "<string>", False),
 ]
 
