@@ -309,6 +309,12 @@
       });
   }
 
+  // The site's worker keeps every page and module for use offline; a visitor may come to this
+  // page first.
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    navigator.serviceWorker.register('sw.js').catch(() => {});
+  }
+
   if (typeof createMarketModule !== 'function') {
     $('status').textContent = '计算模块无法载入 / The market module (payout-market.js) could not be loaded.';
     $('status').classList.add('error');

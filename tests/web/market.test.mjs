@@ -334,6 +334,24 @@ describe('the URL is the view', () => {
   });
 });
 
+test('once the site\'s worker holds it, a link opens offline', async () => {
+  const context = await site.browser.newContext({ viewport: { width: 1280, height: 900 } });
+  try {
+    const page = await context.newPage();
+    await page.goto(`${site.url}market.html`);
+    await page.waitForSelector('body[data-ready="true"]');
+    await page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+    });
+    await context.setOffline(true);
+    await page.goto(`${site.url}market.html?odds=2.5,2.5&target=0.9&round=2`);
+    await page.waitForSelector('body[data-ready="true"]');
+    assert.deepEqual((await rows(page, '#reprice')).at(-3), ['payout', '1.250000', '1.000000', '0.900000', '0.900000']);
+  } finally {
+    await context.close();
+  }
+});
+
 describe('on screens', () => {
   const q = { odds: 'Home=2.10,Draw=3.20,Away=3.40', target: '0.95', method: 'power', round: 'ladder' };
 
