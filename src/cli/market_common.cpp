@@ -7,6 +7,7 @@
 
 #include "cli/csv.h"
 #include "cli/text_output.h"
+#include "market/market_text.h"
 
 namespace payout::cli {
 
@@ -198,13 +199,7 @@ std::string Fixed(market::Real value, int decimals, const Settings& s) {
 }
 
 std::string Significant(market::Real value, int digits, const Settings& s) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*Lg", digits, value);
-  std::string out = text;
-  if (s.separator != '.') {
-    if (const auto p = out.find('.'); p != std::string::npos) out[p] = s.separator;
-  }
-  return out;
+  return market::FormatSignificant(value, digits, s.separator);
 }
 
 std::string OddsCells::Odds(market::Real odds, std::string_view where) {
@@ -244,33 +239,10 @@ OddsTextJson OddsJson(market::Real odds, const Settings& s) {
 }
 
 std::string ParameterCell(const MethodResult& r, Method method, const Settings& s) {
-  if (r.status == market::Status::kUndefined) return "undefined";
-  return std::string(market::ParameterSymbol(method)) + " " + Significant(r.parameter, 6, s);
+  return market::ParameterText(r, method, s.separator);
 }
 
-std::string MethodFormula(Method method, int winners) {
-  const bool one = winners == 1;
-  switch (method) {
-    case Method::kMultiplicative:
-      return one ? "pᵢ = πᵢ / Σ" : "pᵢ = πᵢ · k / Σ";
-    case Method::kAdditive:
-      return std::string(one ? "pᵢ = πᵢ − (Σ − 1) / n" : "pᵢ = πᵢ − (Σ − k) / n") +
-             ";\nthe same rule as margin weights proportional to the odds, oᵢ* = n·oᵢ / (n − "
-             "M·oᵢ)" +
-             (one ? " with M = Σ − 1" : " with M = Σ − k");
-    case Method::kPower:
-      return one ? "pᵢ = πᵢ^λ, λ solved for Σpᵢ = 1" : "pᵢ = πᵢ^λ, λ solved for Σpᵢ = k";
-    case Method::kShin:
-      return "pᵢ = (√(z² + 4(1 − z)·πᵢ²/Σ) − z) / (2(1 − z)), z solved for Σpᵢ = 1";
-    case Method::kOddsRatio:
-      return std::string("pᵢ = πᵢ / (c + πᵢ − c·πᵢ), c solved for Σpᵢ = ") + (one ? "1" : "k") +
-             ";\nthe same as moving every logit ln(πᵢ/(1 − πᵢ)) down by ln c";
-    case Method::kStandardError:
-      return one ? "pᵢ = πᵢ − s·√(1 − πᵢ), s = (Σ − 1) / Σⱼ√(1 − πⱼ)"
-                 : "pᵢ = πᵢ − s·√(1 − πᵢ), s = (Σ − k) / Σⱼ√(1 − πⱼ)";
-  }
-  return "";
-}
+std::string MethodFormula(Method method, int winners) { return market::RuleText(method, winners); }
 
 std::string MeasuresJson(const market::Measures& m) {
   return "\"booksum\": " + JsonNumber(m.booksum) + ", \"payout\": " + JsonNumber(m.payout) +
@@ -288,41 +260,14 @@ std::string ResultJson(Method method, const MethodResult& r) {
   return out;
 }
 
-std::string OutcomeLabel(const Market& m, std::size_t i) {
-  return m.names.empty() || m.names[i].empty() ? std::to_string(i + 1) : m.names[i];
-}
+std::string OutcomeLabel(const Market& m, std::size_t i) { return market::OutcomeName(m, i); }
 
-// NAME=ODDS or ODDS, in the input format.
 Market ReadMarket(const std::vector<std::string_view>& items, const Settings& s) {
-  Market m;
-  m.winners = s.winners;
-  bool named = false;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    std::string_view item = items[i];
-    std::string name;
-    if (const auto eq = item.find('='); eq != std::string_view::npos) {
-      name = std::string(item.substr(0, eq));
-      item = item.substr(eq + 1);
-      named = true;
-    }
-    m.names.push_back(name);
-    try {
-      m.odds.push_back(market::ReadOdds(item, s.in, s.separator));
-    } catch (const InputError& error) {
-      throw InputError("outcome " + std::to_string(i + 1) + ": " + error.Message());
-    }
-  }
-  if (!named) m.names.clear();
-  market::Validate(m);
-  return m;
+  return market::ReadMarket(items, s.in, s.winners, s.separator);
 }
 
 market::Real ReadTarget(std::string_view text, const Settings& s) {
-  market::Real target = 0.0L;
-  if (!market::ReadPlainNumber(text, s.separator, target) || !(target > 0.0L)) {
-    throw InputError("target payout '" + std::string(text) + "' is not a number above 0");
-  }
-  return target;
+  return market::ReadTarget(text, s.separator);
 }
 
 market::RepriceRequest RepriceRequestOf(const Settings& s, bool with_fair) {

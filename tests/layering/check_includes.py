@@ -29,6 +29,7 @@ LAYERS = {
     "main": dict(uses=("window", "platform/qt", "platform/win32", "platform/web"), toolkit=None,
                  system=False),
     "cli": dict(uses=("calc", "rules", "market"), toolkit=None, system=True),
+    "market_web": dict(uses=("market", "rules"), toolkit="web", system=True),
 }
 
 # Single headers outside a layer's rule, each with its reason.
@@ -161,6 +162,10 @@ PLANTED = [
     ("cli/os_io.cpp", "<unistd.h>", True),
     ("cli/main.cpp", "<QString>", False),
     ("cli/main.cpp", '"platform/form.h"', False),
+    ("market_web/workbench.cpp", "<emscripten/val.h>", True),
+    ("market_web/workbench.cpp", '"market/margin.h"', True),
+    ("market_web/workbench.cpp", '"cli/market_common.h"', False),
+    ("market_web/workbench.cpp", '"platform/form.h"', False),
     ("tools/x.cpp", "<string>", False),
 ]
 
