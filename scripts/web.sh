@@ -18,7 +18,22 @@ case "$mode" in
     ;;
 esac
 
-if [ "${PAYOUT_SKIP_INSTALL:-}" != 1 ]; then install_packages "$ROOT/scripts/apt/web.txt"; fi
+# The tests hold the pages against payoutcalc built for this machine (PAYOUT_CALC names one).
+needs_calc=0
+if [ "$mode" = --test ] && [ -z "${PAYOUT_CALC:-}" ]; then needs_calc=1; fi
+if [ "${PAYOUT_SKIP_INSTALL:-}" != 1 ]; then
+  if [ "$needs_calc" = 1 ]; then
+    install_packages "$ROOT/scripts/apt/web.txt" "$ROOT/scripts/apt/core.txt"
+  else
+    install_packages "$ROOT/scripts/apt/web.txt"
+  fi
+fi
+if [ "$needs_calc" = 1 ]; then
+  cmake -S "$ROOT" -B "$ROOT/build-web-host" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAYOUT_GUI=OFF \
+    -DPAYOUT_TESTS=OFF
+  cmake --build "$ROOT/build-web-host" -j "$JOBS" --target payoutcalc
+  export PAYOUT_CALC="$ROOT/build-web-host/src/cli/payoutcalc"
+fi
 
 # Debian's emscripten runs on the node found on PATH, and finds its JavaScript modules only with
 # Debian's own node unless told where they are.

@@ -35,6 +35,9 @@ async function openCalculator(options = {}) {
 const texts = (page) =>
   page.evaluate(() => [1, 2, 3, 4, 5, 6, 7, 8].map((i) => document.getElementById(`Edit${i}`).value));
 const focused = (page) => page.evaluate(() => document.activeElement?.id ?? null);
+// Focus that moves on an event the page handles after the key (a dialog's close, say).
+const focusComesTo = (page, id) =>
+  page.waitForFunction((want) => document.activeElement?.id === want, id, { timeout: 5000 });
 const selection = (page) =>
   page.evaluate(() => {
     const e = document.activeElement;
@@ -235,7 +238,7 @@ describe('commands', () => {
     }
   });
 
-  test('the same digits as payoutcalc for random markets', async (t) => {
+  test('the same digits as payoutcalc for random markets', async () => {
     const calc = process.env.PAYOUT_CALC ?? path.join(here, '../../build/src/cli/payoutcalc');
     if (!existsSync(calc)) {
       assert.fail(`no payoutcalc at ${calc}: build it, or set PAYOUT_CALC`);
@@ -271,6 +274,7 @@ describe('commands', () => {
       await page.focus(`#${button}`);
       await page.keyboard.press('Enter');
       await page.waitForSelector('#ErrorBox[open]');
+      await focusComesTo(page, 'ErrorBoxOK');
       const box = await page.evaluate(() => {
         const b = document.getElementById('ErrorBox');
         return [b.getAttribute('role'), b.querySelector('#ErrorBoxCaption').textContent, b.querySelector('#ErrorBoxText').textContent, document.activeElement.id];
@@ -282,7 +286,7 @@ describe('commands', () => {
       assert.equal(await focused(page), 'ErrorBoxOK');
       await page.keyboard.press('Enter');
       await page.waitForSelector('#ErrorBox:not([open])', { state: 'attached' });
-      assert.equal(await focused(page), button);
+      await focusComesTo(page, button);
       assert.deepEqual(await texts(page), before);
       // The window goes on: the next command computes.
       await setTexts(page, { Edit1: '2.10', Edit2: '3.20', Edit3: '3.40' });
@@ -303,7 +307,8 @@ describe('commands', () => {
     assert.equal(await page.textContent('#ErrorBoxText'), "'0.8x' is not a valid floating point value.");
     await page.keyboard.press('Escape');
     await page.waitForSelector('#ErrorBox:not([open])', { state: 'attached' });
-    assert.deepEqual([await focused(page), ...(await selection(page))], ['Edit5', 1, 3, 4]);
+    await focusComesTo(page, 'Edit5');
+    assert.deepEqual(await selection(page), [1, 3, 4]);
   });
 });
 

@@ -15,7 +15,7 @@ import { openSite, siteDir } from './site.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const calc = process.env.PAYOUT_CALC ?? path.resolve(here, '../../build/src/cli/payoutcalc');
-const noCalc = existsSync(calc) ? false : `no payoutcalc at ${calc}: build it or set PAYOUT_CALC`;
+if (!existsSync(calc)) throw new Error(`no payoutcalc at ${calc}: build it or set PAYOUT_CALC`);
 const shots = path.join(siteDir, '..', 'screenshots');
 
 let site;
@@ -179,7 +179,7 @@ const VIEWS = [
   { odds: 'Home=-120,Draw=+250,Away=+400', in: 'american', out: 'malay', target: '0.95', method: 'power', round: 'ladder', mode: 'target' },
 ];
 
-describe('the numbers are payoutcalc\'s', { skip: noCalc }, () => {
+describe('the numbers are payoutcalc\'s', () => {
   for (const q of VIEWS) {
     test(query(q), async () => {
       const market = payoutcalc(...cliArgs(q, 'market'), '--json');
@@ -241,7 +241,7 @@ const BAD = [
   [{ odds: '1.005,30,40', round: '2', mode: 'down' }, 'round', ['reprice', '--round', '2', '--mode', 'down', '0.95', '1.005', '30', '40']],
 ];
 
-describe('a bad field gets payoutcalc\'s message beside it', { skip: noCalc }, () => {
+describe('a bad field gets payoutcalc\'s message beside it', () => {
   for (const [q, field, args] of BAD) {
     test(`${field}: ${query(q)}`, async () => {
       const cli = payoutcalc(...args);
