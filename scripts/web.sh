@@ -38,6 +38,11 @@ fi
 # Debian's emscripten runs on the node found on PATH, and finds its JavaScript modules only with
 # Debian's own node unless told where they are.
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+# npm trusts the system's certificate store, with the machine's own authorities in it, rather
+# than only the list built into Node.
+if [ -z "${NODE_EXTRA_CA_CERTS:-}" ] && [ -r /etc/ssl/certs/ca-certificates.crt ]; then
+  export NODE_EXTRA_CA_CERTS=/etc/ssl/certs/ca-certificates.crt
+fi
 dir="$ROOT/build-web"
 emcmake cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=MinSizeRel -DPAYOUT_TESTS=OFF \
   -DPAYOUT_CLI=OFF
