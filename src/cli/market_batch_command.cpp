@@ -69,43 +69,63 @@ void WriteHeader(CsvWriter& out, const Layout& layout, const Settings& s) {
   out.EndRecord();
 }
 
-// What one record needs, kept from record to record so that a steady stream of them reuses it.
+// What one record needs, kept from record to record so that a steady stream of them
+// allocates nothing: the market read, the library's workspace and the cells.
 struct Scratch {
-  std::vector<std::string_view> items;
+  Market market;
+  std::vector<market::Real> implied;
+  market::RepriceWorkspace reprice;
   std::vector<std::string> cells;
+  std::string unwritten;
   std::string error;
 };
+
+// The record's odds into `scratch.market`, whose names and winners are the layout's: what
+// ReadMarket reads from the fields, without making a market anew. Throws InputError.
+void ReadRecordOdds(std::span<const std::string> fields, std::size_t n, const Settings& s,
+                    Market& m) {
+  m.odds.clear();
+  for (std::size_t i = 0; i < n; ++i) {
+    std::string_view item = fields[i];
+    // NAME=ODDS as on the command line; the layout names the outcomes.
+    if (const auto eq = item.find('='); eq != std::string_view::npos) item.remove_prefix(eq + 1);
+    try {
+      m.odds.push_back(market::ReadOdds(item, s.in, s.separator));
+    } catch (const InputError& error) {
+      throw InputError("outcome " + std::to_string(i + 1) + ": " + error.Message());
+    }
+  }
+  market::Validate(m);
+}
 
 // One market's output line. Returns false, with the message in `scratch.error`, when it fails.
 bool WriteMarket(CsvWriter& out, std::span<const std::string> fields, const Layout& layout,
                  const Settings& s, market::Real target, Scratch& scratch) {
   const std::size_t id_fields = s.id ? 1 : 0;
   const std::size_t n = layout.outcomes;
-  bool ok = true;
   if (s.id) out.Field(fields[0]);
   try {
-    std::vector<std::string_view>& items = scratch.items;
-    items.clear();
-    for (std::size_t i = 0; i < n; ++i) items.push_back(fields[id_fields + i]);
-    Market m = ReadMarket(items, s);
-    m.names = layout.names;
-    const market::RepricedMarket r =
-        market::RepriceAtTarget(m, target, RepriceRequestOf(s, FairProbabilities::kLeftOut));
-    const market::Measures measures =
-        market::Measure(market::ImpliedProbabilities(m.odds), m.winners);
+    Market& m = scratch.market;
+    ReadRecordOdds(fields.subspan(id_fields), n, s, m);
+    const market::RepricedMarket& r = market::RepriceAtTarget(
+        m, target, RepriceRequestOf(s, FairProbabilities::kLeftOut), scratch.reprice);
+    scratch.implied.resize(n);
+    market::ImpliedProbabilities(m.odds, scratch.implied);
+    const market::Measures measures = market::Measure(scratch.implied, m.winners);
     // Every cell is made before any is written, so a record that fails halfway leaves none.
     std::vector<std::string>& cells = scratch.cells;
-    cells.clear();
-    cells.push_back(Fixed(measures.payout, 6, s));
+    cells.resize(n + 2);
+    cells[0] = Fixed(measures.payout, 6, s);
     // Odds the output format cannot hold leave their own field empty and are named in the
     // error field; the record's other fields stand.
-    std::string unwritten;
+    std::string& unwritten = scratch.unwritten;
+    unwritten.clear();
     for (std::size_t i = 0; i < n; ++i) {
-      const market::Real odds = r.rounded ? r.rounded->prices[i].Value() : r.odds[i];
       if (r.rounded && s.out == market::OddsFormat::kDecimal) {
-        cells.push_back(r.rounded->prices[i].Text(s.separator));
+        cells[i + 1] = r.rounded->prices[i].Text(s.separator);
         continue;
       }
+      const market::Real odds = r.rounded ? r.rounded->prices[i].Value() : r.odds[i];
       market::WrittenOdds written = market::FormatOdds(odds, s.out, s.decimals, s.separator);
       if (!written.Ok()) {
         if (!unwritten.empty()) unwritten += "; ";
@@ -115,9 +135,9 @@ bool WriteMarket(CsvWriter& out, std::span<const std::string> fields, const Layo
         unwritten += ": ";
         unwritten += written.problem;
       }
-      cells.push_back(std::move(written.text));
+      cells[i + 1] = std::move(written.text);
     }
-    cells.push_back(Fixed(r.rounded ? r.rounded->payout : r.payout, 6, s));
+    cells[n + 1] = Fixed(r.rounded ? r.rounded->payout : r.payout, 6, s);
     for (const std::string& cell : cells) out.Field(cell);
     out.Field(unwritten);
   } catch (const InputError& e) {
@@ -126,10 +146,11 @@ bool WriteMarket(CsvWriter& out, std::span<const std::string> fields, const Layo
     out.Field("");
     out.Field(e.Message());
     scratch.error = e.Message();
-    ok = false;
+    out.EndRecord();
+    return false;
   }
   out.EndRecord();
-  return ok;
+  return true;
 }
 
 // One worker's answers: the layout it takes from the input's first record, and each record's
@@ -144,7 +165,10 @@ class MarketHandler {
     first_problem_.reset();
     if (first == nullptr) return;
     first_problem_ = FirstRecordProblem(first->count, s_);
-    if (!first_problem_) layout_ = LayoutOf(first->fields, first->count, s_);
+    if (first_problem_) return;
+    layout_ = LayoutOf(first->fields, first->count, s_);
+    scratch_.market.names = layout_.names;
+    scratch_.market.winners = s_.winners;
   }
 
   Verdict Answer(const CsvReader& reader, bool input_first, CsvWriter& out, std::string& message) {
