@@ -155,7 +155,23 @@ ratio "batch-jobs2-rss-$(label "$large")-vs-$n" "$(peak_kib "$large" 2)" "$(peak
 # --- market-batch: three-way markets, one worker, against the method alone in process ----------
 # ratio above 1: the command answers more records a second than the library reprices markets,
 # i.e. reading and writing cost nothing; the goal is 1 M records/s where the method allows it.
+# Then the figure itself, and the allocations a record: operator new counted (alloc_count,
+# preloaded) over N and 2N records, so that what the program allocates to start cancels out.
+# A record the method refuses allocates its message; the count of those is shown beside.
 "$gen" "$small" markets >"$work/markets.csv"
+alloc=$build/bench/liballoc_count.so
+if [[ -e $alloc ]]; then
+  "$gen" 10000 markets >"$work/alloc1.csv"
+  "$gen" 20000 markets >"$work/alloc2.csv"  # the same 10000, and 10000 more
+fi
+# allocations FILE ARGS...: operator new calls of one run, and the records it refused.
+allocations() {
+  local file=$1
+  shift
+  PAYOUT_ALLOC_COUNT=$work/count LD_PRELOAD=$alloc "$cli" market-batch --jobs 1 "$@" "$file" \
+    >/dev/null 2>"$work/alloc.err" || (($? == 1))
+  echo "$(cat "$work/count") $(wc -l <"$work/alloc.err")"
+}
 "$market" --benchmark_filter='^reprice/.*/3$' "${bench_args[@]}" --benchmark_format=csv \
   >"$work/market.csv" 2>"$work/market.err" || {
   cat "$work/market.err" >&2
@@ -173,6 +189,20 @@ for method in $methods; do
     printf "%s: ratio %s (ours %s records/s, baseline %s markets/s)\n", name,
       (b > 0 ? sprintf("%.2f", a / b) : "inf"), a, b
   }'
+  echo "market-batch-$n-$method: $rate records/s on one worker"
+  if [[ -e $alloc ]]; then
+    for grid in none ladder; do
+      read -r one refused_one < <(allocations "$work/alloc1.csv" --method "$method" --round "$grid" \
+        --mode target 0.95)
+      read -r two refused_two < <(allocations "$work/alloc2.csv" --method "$method" --round "$grid" \
+        --mode target 0.95)
+      awk -v name="market-batch-$method-round-$grid" -v a="$one" -v b="$two" -v r="$refused_two" \
+        -v q="$refused_one" 'BEGIN {
+        printf "%s: %.3f allocations a record (%d of 10000 records refused)\n", name,
+          (b - a) / 10000, r - q
+      }'
+    done
+  fi
 done
 
 # --- Window start-up, where the window and its harness are built ---------------------------------

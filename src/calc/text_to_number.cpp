@@ -63,9 +63,9 @@ bool PlainValue(std::string_view text, char separator, Working& out) noexcept {
   }
   if (sum.rest != nullptr || decimals > kExactExponent) return false;
   if (decimals != 0 && sum.exact != 0) {
-    DivideByReciprocal(sum.exact, static_cast<int>(decimals), false, out);
+    DivideByReciprocal(sum.exact, static_cast<int>(decimals), Sign::kPlus, out);
   } else {
-    ScaleInIntegers(sum.exact, -static_cast<int>(decimals), false, out);
+    ScaleInIntegers(sum.exact, -static_cast<int>(decimals), Sign::kPlus, out);
   }
   return true;
 }
@@ -98,7 +98,8 @@ bool StepValue(const ScannedNumber& number, Working& out) noexcept {
   }
   const std::int64_t n = number.exponent - static_cast<std::int64_t>(number.fraction_digits.size());
   if (sum.rest == nullptr && n >= -kExactExponent && n <= kExactExponent) {
-    ScaleInIntegers(sum.exact, static_cast<int>(n), number.negative, out);
+    ScaleInIntegers(sum.exact, static_cast<int>(n), number.negative ? Sign::kMinus : Sign::kPlus,
+                    out);
     return true;
   }
 

@@ -6,15 +6,26 @@
 #include <vector>
 
 #include "calc/errors.h"
-#include "cli/block_pipeline.h"
 #include "cli/cli.h"
 #include "cli/csv.h"
 #include "cli/quote.h"
+#include "cli/record_stream.h"
 #include "rules/commands.h"
 #include "rules/error_text.h"
 
 namespace payout::cli {
 namespace {
+
+constexpr std::string_view kBatchUsage =
+    "Usage: payoutcalc [OPTIONS] batch [--jobs N] [FILE]   (CSV: win,draw,loss[,target] per "
+    "record; FILE or - for stdin)\n"
+    "quote for every record of a CSV file (or standard input, -): win,draw,loss[,target] per\n"
+    "record, a first record beginning with \"win\" taken as a header. The delimiter is ',',\n"
+    "or ';' when the decimal separator is ','; --delimiter before the command word sets it.\n"
+    "Records end with LF or CRLF and may be at most 1048576 bytes long; a leading UTF-8\n"
+    "byte-order mark is skipped. Output: the record, the rate, the three odds and an error.\n"
+    "  --jobs N   answer on N threads (default: the cores this process may use); the output,\n"
+    "             the messages and the exit status are those of --jobs 1\n";
 
 constexpr std::string_view kHeader[] = {"win",  "draw",          "loss",           "target",
                                         "rate", "win_at_target", "draw_at_target", "loss_at_target",
@@ -92,144 +103,50 @@ void WriteHeader(CsvWriter& writer) {
   writer.EndRecord();
 }
 
-bool IsFault(CsvReader::Status status) {
-  return status == CsvReader::Status::kMalformed || status == CsvReader::Status::kReadError;
-}
-
-// One worker, reading and answering the records in turn.
-class Batch {
+// One worker's answers: a quote for each record, the input's first one skipped when it is a
+// header.
+class BatchHandler {
  public:
-  Batch(const Context& context, int fd, char delimiter)
-      : context_(context),
-        quoter_(DefaultTarget(context)),
-        writer_(*context.out, delimiter),
-        reader_(fd, delimiter, kMaxFields, [this] { writer_.Flush(); }) {}
+  explicit BatchHandler(std::string default_target) : quoter_(std::move(default_target)) {}
 
-  // Returns the exit status; a CSV or read error is reported here, a write error by main.
-  int Run(std::string_view path) {
-    WriteHeader(writer_);
-    bool any_error = false;
-    bool first = true;
-    for (;;) {
-      const CsvReader::Status status = reader_.Next();
-      // Nobody reads what follows a failed write: stop there.
-      if (writer_.Failed()) return kExitUsage;
-      if (status != CsvReader::Status::kRecord) return Finish(status, path, any_error);
-      const auto fields = reader_.Fields();
-      if (first && IsHeader(fields[0])) {
-        first = false;
-        continue;
-      }
-      first = false;
-      if (!quoter_.Record(writer_, fields, reader_.FieldCount())) any_error = true;
-    }
-  }
+  void Start(const FirstRecord*) {}
 
- private:
-  int Finish(CsvReader::Status status, std::string_view path, bool any_error) {
-    if (!writer_.Flush()) return kExitUsage;
-    if (IsFault(status)) {
-      PrintProblem(context_, "batch", reader_.Describe(path));
-      return kExitUsage;
-    }
-    return any_error ? kExitError : kExitOk;
-  }
-
-  const Context& context_;
-  RecordQuoter quoter_;
-  CsvWriter writer_;
-  CsvReader reader_;
-};
-
-// A block's output, with what the writer needs to make it the one worker's output: whether
-// its first record is the input's header is known only in order.
-struct BlockOutput {
-  std::string text;
-  std::size_t first_size = 0;  // the first record's bytes of `text`
-  bool any_record = false;
-  bool first_is_header = false;
-  bool first_error = false;
-  bool later_error = false;
-  bool fault = false;  // a malformed record or a failed read ends the input here
-  std::string problem;
-};
-
-class BlockWorker {
- public:
-  using Result = BlockOutput;
-
-  BlockWorker(const std::string& default_target, char delimiter, std::string_view path)
-      : quoter_(default_target), writer_(delimiter), reader_(delimiter, kMaxFields), path_(path) {}
-
-  void operator()(const InputBlock& block, BlockOutput& out) {
-    block.Start(reader_);
-    writer_.Buffer().swap(out.text);
-    writer_.Buffer().clear();
-    out.any_record = out.first_is_header = out.first_error = out.later_error = false;
-    CsvReader::Status status;
-    while ((status = reader_.Next()) == CsvReader::Status::kRecord) {
-      const auto fields = reader_.Fields();
-      const bool ok = quoter_.Record(writer_, fields, reader_.FieldCount());
-      if (out.any_record) {
-        out.later_error |= !ok;
-        continue;
-      }
-      out.any_record = true;
-      out.first_is_header = IsHeader(fields[0]);
-      out.first_error = !ok;
-      out.first_size = writer_.Buffer().size();
-    }
-    out.fault = IsFault(status);
-    if (out.fault) out.problem = reader_.Describe(path_);
-    writer_.Buffer().swap(out.text);
+  Verdict Answer(const CsvReader& reader, bool input_first, CsvWriter& out, std::string&) {
+    const auto fields = reader.Fields();
+    if (input_first && IsHeader(fields[0])) return Verdict::kSkipped;
+    return quoter_.Record(out, fields, reader.FieldCount()) ? Verdict::kAnswered : Verdict::kFailed;
   }
 
  private:
   RecordQuoter quoter_;
-  CsvWriter writer_;
-  CsvReader reader_;
-  std::string_view path_;
 };
 
-int RunParallel(const Context& context, int fd, char delimiter, std::string_view path,
-                unsigned jobs) {
-  {
-    CsvWriter header(*context.out, delimiter);
-    WriteHeader(header);
-    if (!header.Flush()) return kExitUsage;
+// --jobs N or --jobs=N at args[i], i moved past it; nothing when args[i] is no --jobs. Sets
+// `problem` for a value it cannot use.
+bool TakeJobsOption(Arguments args, std::size_t& i, unsigned& jobs, std::string& problem) {
+  constexpr std::string_view kName = "--jobs";
+  const std::string_view arg = args[i];
+  std::string_view value;
+  if (arg == kName) {
+    if (i + 1 >= args.size()) {
+      problem = "missing value for --jobs";
+      ++i;
+      return true;
+    }
+    value = args[i + 1];
+    i += 2;
+  } else if (arg.starts_with(kName) && arg.size() > kName.size() && arg[kName.size()] == '=') {
+    value = arg.substr(kName.size() + 1);
+    ++i;
+  } else {
+    return false;
   }
-  const std::string default_target = DefaultTarget(context);
-  int status = kExitOk;
-  bool seen_record = false;
-  RunBlocks(
-      fd, jobs, [&] { return BlockWorker(default_target, delimiter, path); },
-      [&](const InputBlock&, BlockOutput& block) {
-        std::string_view text = block.text;
-        if (block.any_record) {
-          if (!seen_record && block.first_is_header) {
-            text.remove_prefix(block.first_size);
-          } else if (block.first_error) {
-            status = kExitError;
-          }
-          if (block.later_error) status = kExitError;
-          seen_record = true;
-        }
-        context.out->Write(text);
-        if (!context.out->Flush()) {
-          status = kExitUsage;
-          return false;
-        }
-        if (block.fault) {
-          PrintProblem(context, "batch", block.problem);
-          status = kExitUsage;
-          return false;
-        }
-        return true;
-      });
-  return status;
+  if (!ReadJobs(value, jobs)) {
+    problem = kJobsRefusal;
+    problem += value;
+  }
+  return true;
 }
-
-std::string UsageLine();
 
 int RunBatch(const Context& context, Arguments args) {
   unsigned jobs = UsableCores();
@@ -238,7 +155,7 @@ int RunBatch(const Context& context, Arguments args) {
   for (std::size_t i = 0; i < args.size();) {
     const std::string_view arg = args[i];
     if (!options_end && arg == "--help" && i == 0) {
-      context.out->Write(UsageLine());
+      context.out->Write(kBatchUsage);
       return kExitOk;
     }
     if (!options_end && arg == "--") {
@@ -247,7 +164,7 @@ int RunBatch(const Context& context, Arguments args) {
       continue;
     }
     std::string problem;
-    if (!options_end && ReadJobsOption(args.data(), args.size(), i, jobs, problem)) {
+    if (!options_end && TakeJobsOption(args, i, jobs, problem)) {
       if (!problem.empty()) {
         PrintProblem(context, "batch", problem);
         return kExitUsage;
@@ -262,8 +179,7 @@ int RunBatch(const Context& context, Arguments args) {
   }
   if (paths.size() > 1) {
     PrintProblem(context, "batch", "too many arguments");
-    const std::string usage = UsageLine();
-    std::fwrite(usage.data(), 1, usage.size(), context.err);
+    std::fwrite(kBatchUsage.data(), 1, kBatchUsage.size(), context.err);
     return kExitUsage;
   }
   const char separator = context.options.format.decimal_separator;
@@ -277,33 +193,16 @@ int RunBatch(const Context& context, Arguments args) {
     PrintProblem(context, "batch", source.Problem());
     return kExitUsage;
   }
-  if (jobs > 1) return RunParallel(context, source.Fd(), delimiter, source.Path(), jobs);
-  return Batch(context, source.Fd(), delimiter).Run(source.Path());
+  const std::string default_target = DefaultTarget(context);
+  const StreamSettings stream{"batch", delimiter, kMaxFields, HeaderAt::kStart, jobs};
+  return RunRecordStream(
+      context, source, stream, [&] { return BatchHandler(default_target); },
+      [](CsvWriter& out, const FirstRecord*) { WriteHeader(out); });
 }
-
-constexpr std::string_view kBatchSynopsis =
-    "[--jobs N] [FILE]   (CSV: win,draw,loss[,target] per record; FILE or - for stdin)";
-
-constexpr std::string_view kBatchHelp =
-    "quote for every record of a CSV file (or standard input, -): win,draw,loss[,target] per\n"
-    "record, a first record beginning with \"win\" taken as a header. The delimiter is ',',\n"
-    "or ';' when the decimal separator is ','; --delimiter before the command word sets it.\n"
-    "Records end with LF or CRLF and may be at most 1048576 bytes long; a leading UTF-8\n"
-    "byte-order mark is skipped. Output: the record, the rate, the three odds and an error.\n"
-    "  --jobs N   answer on N threads (default: the cores this process may use); the output,\n"
-    "             the messages and the exit status are those of --jobs 1\n";
 
 constexpr Subcommand kBatchSubcommands[] = {
-    {"batch", kBatchSynopsis, kBatchHelp, 0, 3, RunBatch, true},
+    {"batch", kBatchUsage, 0, 3, RunBatch, true},
 };
-
-std::string UsageLine() {
-  std::string text = "Usage: payoutcalc [OPTIONS] batch ";
-  text += kBatchSynopsis;
-  text += '\n';
-  text += kBatchHelp;
-  return text;
-}
 
 }  // namespace
 

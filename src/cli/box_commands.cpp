@@ -3,10 +3,34 @@
 
 #include "calc/errors.h"
 #include "cli/cli.h"
+#include "cli/joined_text.h"
 #include "cli/quote.h"
+#include "rules/box_set.h"
 #include "rules/commands.h"
 
 namespace payout::cli {
+namespace {
+
+// Each usage ends with the same note on the arguments.
+#define PAYOUT_BOX_NOTE \
+  "Every argument is a box text, taken byte for byte; a leading -- lets one begin with --.\n"
+constexpr std::string_view kRateUsage =
+    "Usage: payoutcalc [OPTIONS] rate WIN DRAW LOSS\n"
+    "The payout rate of win/draw/loss decimal odds, with four decimals.\n" PAYOUT_BOX_NOTE;
+constexpr std::string_view kConvertUsage =
+    "Usage: payoutcalc [OPTIONS] convert RATE TARGET WIN DRAW LOSS\n"
+    "The three odds at the TARGET payout rate, from the RATE shown by rate.\n" PAYOUT_BOX_NOTE;
+constexpr std::string_view kQuoteUsageHead =
+    "Usage: payoutcalc [OPTIONS] quote WIN DRAW LOSS [TARGET]\n"
+    "rate, then convert at TARGET (default ";
+constexpr std::string_view kDefaultTargetText = kInitialTargetText;
+constexpr std::string_view kQuoteUsageTail =
+    ", written with the decimal separator).\n" PAYOUT_BOX_NOTE;
+#undef PAYOUT_BOX_NOTE
+constexpr std::string_view kQuoteUsage =
+    JoinedText<kQuoteUsageHead, kDefaultTargetText, kQuoteUsageTail>::kText;
+
+}  // namespace
 
 ComputeOutcome RunQuote(TextBoxSet& boxes, std::string_view win, std::string_view draw,
                         std::string_view loss, std::string_view target) {
@@ -21,18 +45,6 @@ ComputeOutcome RunQuote(TextBoxSet& boxes, std::string_view win, std::string_vie
 }
 
 namespace {
-
-// Each help ends with the same note on the arguments.
-#define PAYOUT_BOX_NOTE \
-  "Every argument is a box text, taken byte for byte; a leading -- lets one begin with --.\n"
-constexpr std::string_view kRateHelp =
-    "The payout rate of win/draw/loss decimal odds, with four decimals.\n" PAYOUT_BOX_NOTE;
-constexpr std::string_view kConvertHelp =
-    "The three odds at the TARGET payout rate, from the RATE shown by rate.\n" PAYOUT_BOX_NOTE;
-constexpr std::string_view kQuoteHelp =
-    "rate, then convert at TARGET (default 0.895, written with the decimal "
-    "separator).\n" PAYOUT_BOX_NOTE;
-#undef PAYOUT_BOX_NOTE
 
 void PrintRefused(const Context& context, Box box) {
   std::fprintf(context.err, "refused: %.*s does not sort after \"0\"\n",
@@ -103,9 +115,9 @@ int Quote(const Context& context, Arguments args) {
 }
 
 constexpr Subcommand kBoxSubcommands[] = {
-    {"rate", "WIN DRAW LOSS", kRateHelp, 3, 3, Rate, false},
-    {"convert", "RATE TARGET WIN DRAW LOSS", kConvertHelp, 5, 5, Convert, false},
-    {"quote", "WIN DRAW LOSS [TARGET]", kQuoteHelp, 3, 4, Quote, false},
+    {"rate", kRateUsage, 3, 3, Rate, false},
+    {"convert", kConvertUsage, 5, 5, Convert, false},
+    {"quote", kQuoteUsage, 3, 4, Quote, false},
 };
 
 }  // namespace

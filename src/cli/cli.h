@@ -34,15 +34,21 @@ using Arguments = std::span<const char* const>;
 
 struct Subcommand {
   std::string_view name;
-  std::string_view synopsis;  // the arguments, for the usage text
-  std::string_view help;      // what `COMMAND --help` adds below its usage line
+  // What `COMMAND --help` shows: "Usage: payoutcalc …" on its first line, then what the
+  // command does. The overview's list of commands is made of those first lines.
+  std::string_view usage;
   int min_args;
   int max_args;
   int (*run)(const Context& context, Arguments args);
   // The command reads its own options (--help and -- among them); else a leading --help
-  // shows `help` and a leading -- is dropped before the arguments are counted.
+  // shows `usage` and a leading -- is dropped before the arguments are counted.
   bool own_options;
 };
+
+// The overview's line for a command: its usage line without "Usage: payoutcalc " and the
+// global "[OPTIONS] " before the command word.
+//   "Usage: payoutcalc [OPTIONS] rate WIN DRAW LOSS\n…" -> "rate WIN DRAW LOSS".
+std::string_view Synopsis(const Subcommand& command) noexcept;
 
 // rate, convert, quote.
 std::span<const Subcommand> BoxSubcommands();

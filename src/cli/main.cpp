@@ -40,6 +40,14 @@ std::string DefaultTarget(const Context& context) {
   return target;
 }
 
+std::string_view Synopsis(const Subcommand& command) noexcept {
+  std::string_view line = command.usage.substr(0, command.usage.find('\n'));
+  for (const std::string_view prefix : {"Usage: payoutcalc ", "[OPTIONS] "}) {
+    if (line.starts_with(prefix)) line.remove_prefix(prefix.size());
+  }
+  return line;
+}
+
 namespace {
 
 std::vector<Subcommand> AllSubcommands() {
@@ -57,9 +65,7 @@ std::string UsageText() {
       "Commands:\n";
   for (const Subcommand& command : AllSubcommands()) {
     text += "  ";
-    text += command.name;
-    text += ' ';
-    text += command.synopsis;
+    text += Synopsis(command);
     text += '\n';
   }
   text +=
@@ -90,13 +96,7 @@ int RunSubcommand(const Context& context, const Subcommand& command, Arguments a
   if (!command.own_options && !args.empty()) {
     const std::string_view first = args[0];
     if (first == "--help") {
-      std::string text = "Usage: payoutcalc [OPTIONS] ";
-      text += command.name;
-      text += ' ';
-      text += command.synopsis;
-      text += '\n';
-      text += command.help;
-      context.out->Write(text);
+      context.out->Write(command.usage);
       return kExitOk;
     }
     if (first == "--") args = args.subspan(1);

@@ -1,4 +1,5 @@
 // market: the measures of a market and its fair odds by every margin method side by side.
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,7 @@
 namespace payout::cli {
 namespace {
 
-constexpr std::string_view kMarketHelp =
+constexpr std::string_view kUsage =
     "Usage: payoutcalc market [OPTIONS] [NAME=]ODDS [NAME=]ODDS...\n"
     "Payout rate, overround and hold of a market, and its fair odds by six margin methods.\n";
 
@@ -139,7 +140,10 @@ int RunMarket(const Context& context, const CommandLine& line) {
   table.Row(head);
   bool any_flag = false;
   OddsCells cells(s);
-  auto section = [&](const char* title, bool as_odds) {
+  // A section's cells: the odds, or the probabilities they come from.
+  enum class Cells { kOdds, kProbabilities };
+  auto section = [&](const char* title, Cells cells_of) {
+    const bool as_odds = cells_of == Cells::kOdds;
     table.Row({title});
     for (std::size_t i = 0; i < m.odds.size(); ++i) {
       std::vector<std::string> row{"  " + OutcomeLabel(m, i)};
@@ -165,8 +169,8 @@ int RunMarket(const Context& context, const CommandLine& line) {
       table.Row(std::move(row));
     }
   };
-  section("fair odds", true);
-  section("fair probability", false);
+  section("fair odds", Cells::kOdds);
+  section("fair probability", Cells::kProbabilities);
   std::vector<std::string> parameter{"parameter", ""}, iterations{"iterations", ""},
       residual{"residual", ""};
   for (const MethodColumn& col : columns) {
@@ -200,11 +204,13 @@ int RunMarket(const Context& context, const CommandLine& line) {
   return kExitOk;
 }
 
-}  // namespace
-
 int MarketCommand(const Context& context, Arguments args) {
   constexpr unsigned kAllowed = kJson | kWinners | kIn | kOut | kDecimals;
-  return RunMarketCommand(context, args, kAllowed, kMarketHelp, 2, RunMarket);
+  return RunMarketCommand(context, args, kAllowed, kUsage, 2, RunMarket);
 }
+
+}  // namespace
+
+extern const Subcommand kMarketCommand{"market", kUsage, 0, INT_MAX, MarketCommand, true};
 
 }  // namespace payout::cli

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "cli/csv.h"
+#include "cli/record_stream.h"
 #include "cli/text_output.h"
 #include "market/market_text.h"
 
@@ -39,19 +40,78 @@ constexpr const char* kOptionsHelp =
     "  --outcomes N     (market-batch) every record holds N odds\n"
     "  --id             (market-batch) the first field of a record is its key, copied out\n";
 
-bool ReadCount(std::string_view text, long low, long high, long& value) {
+// A whole number from `low` to `high`, or nothing.
+template <class T>
+std::optional<T> Count(std::string_view text, long low, long high) {
+  long value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size() && value >= low && value <= high;
+  if (error != std::errc() || end != text.data() + text.size() || value < low || value > high) {
+    return std::nullopt;
+  }
+  return static_cast<T>(value);
 }
+
+// Keeps a parsed value; false when there is none.
+template <class T>
+bool Store(std::optional<T> parsed, T& into) {
+  if (parsed) into = *parsed;
+  return parsed.has_value();
+}
+template <class T>
+bool Store(std::optional<T> parsed, std::optional<T>& into) {
+  if (parsed) into = parsed;
+  return parsed.has_value();
+}
+
+struct OptionRule {
+  std::string_view name;
+  Option option;
+  bool Settings::*flag;  // an option without a value sets this
+  // An option with a value reads it into the settings; false for a value it cannot use.
+  bool (*read)(std::string_view value, Settings& s);
+  // What a value it cannot use is told with, before the value; empty for "bad value for".
+  std::string_view refusal = {};
+};
+
+constexpr OptionRule kOptionRules[] = {
+    {"--json", kJson, &Settings::json, nullptr},
+    {"--winners", kWinners, nullptr,
+     [](std::string_view v, Settings& s) {
+       return Store(Count<int>(v, 1, INT_MAX - 1), s.winners);
+     }},
+    {"--in", kIn, nullptr,
+     [](std::string_view v, Settings& s) { return Store(market::ParseOddsFormat(v), s.in); }},
+    {"--out", kOut, nullptr,
+     [](std::string_view v, Settings& s) { return Store(market::ParseOddsFormat(v), s.out); }},
+    {"--method", kMethod, nullptr,
+     [](std::string_view v, Settings& s) { return Store(market::ParseMethod(v), s.method); }},
+    {"--round", kRound, nullptr,
+     [](std::string_view v, Settings& s) {
+       if (v != "none") return Store(market::ParseGrid(v), s.grid);
+       s.grid.reset();
+       return true;
+     }},
+    {"--mode", kMode, nullptr,
+     [](std::string_view v, Settings& s) { return Store(market::ParseRoundingMode(v), s.mode); }},
+    {"--decimals", kDecimals, nullptr,
+     [](std::string_view v, Settings& s) { return Store(Count<int>(v, 0, 18), s.decimals); }},
+    {"--header", kHeader, &Settings::header, nullptr},
+    {"--outcomes", kOutcomes, nullptr,
+     [](std::string_view v, Settings& s) {
+       return Store(Count<std::size_t>(v, 2, kMaxOutcomes), s.outcomes);
+     }},
+    {"--id", kId, &Settings::id, nullptr},
+    {"--jobs", kJobs, nullptr, [](std::string_view v, Settings& s) { return ReadJobs(v, s.jobs); },
+     kJobsRefusal},
+};
 
 }  // namespace
 
 CommandLine ParseCommandLine(const Context& context, Arguments args, unsigned allowed) {
   CommandLine line;
-  line.settings.separator = context.options.format.decimal_separator;
-  line.settings.delimiter =
-      context.options.delimiter.value_or(DefaultDelimiter(line.settings.separator));
   Settings& s = line.settings;
+  s.separator = context.options.format.decimal_separator;
+  s.delimiter = context.options.delimiter.value_or(DefaultDelimiter(s.separator));
   bool options_done = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
@@ -63,106 +123,42 @@ CommandLine ParseCommandLine(const Context& context, Arguments args, unsigned al
       options_done = true;
       continue;
     }
-    std::string_view name = arg;
-    std::optional<std::string_view> inline_value;
-    if (const auto eq = arg.find('='); eq != std::string_view::npos) {
-      name = arg.substr(0, eq);
-      inline_value = arg.substr(eq + 1);
-    }
-    auto value = [&]() -> std::string_view {
-      if (inline_value) return *inline_value;
-      if (i + 1 >= args.size()) throw UsageProblem{"missing value for " + std::string(name)};
-      return args[++i];
-    };
-    auto bad = [&](std::string_view v) {
-      return UsageProblem{"bad value for " + std::string(name) + ": '" + std::string(v) + "'"};
-    };
-    struct Flag {
-      std::string_view name;
-      Option option;
-      bool takes_value;
-    };
-    static constexpr Flag kFlags[] = {
-        {"--json", kJson, false},     {"--winners", kWinners, true},
-        {"--in", kIn, true},          {"--out", kOut, true},
-        {"--method", kMethod, true},  {"--round", kRound, true},
-        {"--mode", kMode, true},      {"--decimals", kDecimals, true},
-        {"--header", kHeader, false}, {"--outcomes", kOutcomes, true},
-        {"--id", kId, false},
-    };
+    const auto eq = arg.find('=');
+    const std::string_view name = arg.substr(0, eq);
     if (name == "--help") {
       line.help = true;
       continue;
     }
-    const Flag* flag = nullptr;
-    for (const Flag& f : kFlags) {
-      if (f.name == name && (allowed & f.option) != 0) flag = &f;
+    const OptionRule* rule = nullptr;
+    for (const OptionRule& r : kOptionRules) {
+      if (r.name == name && (allowed & r.option) != 0) rule = &r;
     }
-    if (flag == nullptr) throw UsageProblem{"unknown option: " + std::string(arg)};
-    if (!flag->takes_value && inline_value)
-      throw UsageProblem{std::string(name) + " takes no value"};
-    long number = 0;
-    switch (flag->option) {
-      case kJson:
-        s.json = true;
-        break;
-      case kHeader:
-        s.header = true;
-        break;
-      case kId:
-        s.id = true;
-        break;
-      case kWinners: {
-        const std::string_view v = value();
-        if (!ReadCount(v, 1, INT_MAX - 1, number)) throw bad(v);
-        s.winners = static_cast<int>(number);
-        break;
+    if (rule == nullptr) throw UsageProblem{"unknown option: " + std::string(arg)};
+    if (rule->flag != nullptr) {
+      if (eq != std::string_view::npos) throw UsageProblem{std::string(name) + " takes no value"};
+      s.*(rule->flag) = true;
+      continue;
+    }
+    std::string_view value;
+    if (eq != std::string_view::npos) {
+      value = arg.substr(eq + 1);
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
+    } else {
+      throw UsageProblem{"missing value for " + std::string(name)};
+    }
+    if (!rule->read(value, s)) {
+      std::string message(rule->refusal);
+      if (message.empty()) {
+        message = "bad value for ";
+        message += name;
+        message += ": '";
+        message += value;
+        message += '\'';
+      } else {
+        message += value;
       }
-      case kOutcomes: {
-        const std::string_view v = value();
-        if (!ReadCount(v, 2, kMaxOutcomes, number)) throw bad(v);
-        s.outcomes = static_cast<std::size_t>(number);
-        break;
-      }
-      case kDecimals: {
-        const std::string_view v = value();
-        if (!ReadCount(v, 0, 18, number)) throw bad(v);
-        s.decimals = static_cast<int>(number);
-        break;
-      }
-      case kIn:
-      case kOut: {
-        const std::string_view v = value();
-        const auto format = market::ParseOddsFormat(v);
-        if (!format) throw bad(v);
-        (flag->option == kIn ? s.in : s.out) = *format;
-        break;
-      }
-      case kMethod: {
-        const std::string_view v = value();
-        const auto method = market::ParseMethod(v);
-        if (!method) throw bad(v);
-        s.method = *method;
-        break;
-      }
-      case kRound: {
-        const std::string_view v = value();
-        if (v == "none") {
-          s.grid.reset();
-          break;
-        }
-        const auto grid = market::ParseGrid(v);
-        if (!grid) throw bad(v);
-        s.grid = *grid;
-        break;
-      }
-      case kMode: {
-        const std::string_view v = value();
-        const auto mode = market::ParseRoundingMode(v);
-        if (!mode) throw bad(v);
-        s.mode = *mode;
-        break;
-      }
+      throw UsageProblem{std::move(message)};
     }
   }
   if (s.header && s.outcomes) throw UsageProblem{"--header and --outcomes exclude each other"};
@@ -170,20 +166,20 @@ CommandLine ParseCommandLine(const Context& context, Arguments args, unsigned al
 }
 
 int RunMarketCommand(const Context& context, Arguments args, unsigned allowed,
-                     std::string_view help, std::size_t min_positional,
+                     std::string_view usage, std::size_t min_positional,
                      int (*body)(const Context&, const CommandLine&)) {
   CommandLine line;
   try {
     line = ParseCommandLine(context, args, allowed);
     if (line.help) {
-      context.out->Write(help);
+      context.out->Write(usage);
       context.out->Write(kOptionsHelp);
       return kExitOk;
     }
     if (line.positional.size() < min_positional) throw UsageProblem{"too few arguments"};
   } catch (const UsageProblem& problem) {
     PrintProblem(context, "", problem.message);
-    std::fwrite(help.data(), 1, help.size(), context.err);
+    std::fwrite(usage.data(), 1, usage.size(), context.err);
     return kExitUsage;
   }
   try {
@@ -270,17 +266,13 @@ market::Real ReadTarget(std::string_view text, const Settings& s) {
   return market::ReadTarget(text, s.separator);
 }
 
-market::RepriceRequest RepriceRequestOf(const Settings& s, bool with_fair) {
-  return {s.method, s.grid, s.mode, with_fair, s.separator};
+market::RepriceRequest RepriceRequestOf(const Settings& s, FairProbabilities fair) {
+  return {s.method, s.grid, s.mode, fair == FairProbabilities::kComputed, s.separator};
 }
 
-constexpr Subcommand kMarketSubcommands[] = {
-    {"market", "[OPTIONS] [NAME=]ODDS... (any n >= 2; --help for the options)", "", 0, INT_MAX,
-     MarketCommand, true},
-    {"reprice", "[OPTIONS] TARGET [NAME=]ODDS...", "", 0, INT_MAX, RepriceCommand, true},
-    {"market-batch", "[OPTIONS] TARGET [FILE]", "", 0, INT_MAX, MarketBatchCommand, true},
-};
-
-std::span<const Subcommand> MarketSubcommands() { return kMarketSubcommands; }
+std::span<const Subcommand> MarketSubcommands() {
+  static const Subcommand kAll[] = {kMarketCommand, kRepriceCommand, kMarketBatchCommand};
+  return kAll;
+}
 
 }  // namespace payout::cli

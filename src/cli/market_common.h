@@ -30,6 +30,7 @@ enum Option : unsigned {
   kHeader = 1U << 8,
   kOutcomes = 1U << 9,
   kId = 1U << 10,
+  kJobs = 1U << 11,
 };
 
 // The most outcomes a market-batch record may hold.
@@ -49,6 +50,7 @@ struct Settings {
   bool id = false;
   char separator = '.';
   char delimiter = ',';
+  unsigned jobs = 0;  // --jobs; 0: the cores this process may use
 };
 
 struct CommandLine {
@@ -65,11 +67,11 @@ struct UsageProblem {
 // the options in `allowed` are taken. Throws UsageProblem.
 CommandLine ParseCommandLine(const Context& context, Arguments args, unsigned allowed);
 
-// Parses the options, answers --help with `help` and the options' help, checks that at least
-// `min_positional` arguments remain and runs `body`; usage problems end with exit status 2,
-// an InputError with its message and status 1.
+// Parses the options, answers --help with `usage` and the options' help, checks that at least
+// `min_positional` arguments remain and runs `body`; usage problems end with exit status 2 and
+// `usage` on standard error, an InputError with its message and status 1.
 int RunMarketCommand(const Context& context, Arguments args, unsigned allowed,
-                     std::string_view help, std::size_t min_positional,
+                     std::string_view usage, std::size_t min_positional,
                      int (*body)(const Context&, const CommandLine&));
 
 // Cells.
@@ -115,11 +117,13 @@ std::string OutcomeLabel(const market::Market& m, std::size_t i);
 // NAME=ODDS or ODDS, in the input format. Throws InputError.
 market::Market ReadMarket(const std::vector<std::string_view>& items, const Settings& s);
 market::Real ReadTarget(std::string_view text, const Settings& s);
-market::RepriceRequest RepriceRequestOf(const Settings& s, bool with_fair);
+// Whether a repriced market comes with its fair probabilities, which only a table shows.
+enum class FairProbabilities { kLeftOut, kComputed };
+market::RepriceRequest RepriceRequestOf(const Settings& s, FairProbabilities fair);
 
-// The commands, each in its own file.
-int MarketCommand(const Context& context, Arguments args);
-int RepriceCommand(const Context& context, Arguments args);
-int MarketBatchCommand(const Context& context, Arguments args);
+// The commands, each in its own file, which opens with the command's usage text.
+extern const Subcommand kMarketCommand;
+extern const Subcommand kRepriceCommand;
+extern const Subcommand kMarketBatchCommand;
 
 }  // namespace payout::cli

@@ -1,4 +1,5 @@
 // reprice: the odds at a target payout by one method, optionally posted to a grid.
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,7 @@
 namespace payout::cli {
 namespace {
 
-constexpr std::string_view kRepriceHelp =
+constexpr std::string_view kUsage =
     "Usage: payoutcalc reprice [OPTIONS] TARGET [NAME=]ODDS [NAME=]ODDS...\n"
     "The odds at the TARGET payout rate under one method's margin, optionally rounded.\n";
 
@@ -19,7 +20,8 @@ int RunReprice(const Context& context, const CommandLine& line) {
   const market::Real target = ReadTarget(line.positional[0], s);
   const std::vector<std::string_view> items(line.positional.begin() + 1, line.positional.end());
   const Market m = ReadMarket(items, s);
-  const market::RepricedMarket r = market::RepriceAtTarget(m, target, RepriceRequestOf(s, true));
+  const market::RepricedMarket r =
+      market::RepriceAtTarget(m, target, RepriceRequestOf(s, FairProbabilities::kComputed));
   const market::Measures measures =
       market::Measure(market::ImpliedProbabilities(m.odds), m.winners);
   const std::string method(market::MethodName(s.method));
@@ -100,12 +102,14 @@ int RunReprice(const Context& context, const CommandLine& line) {
   return kExitOk;
 }
 
-}  // namespace
-
 int RepriceCommand(const Context& context, Arguments args) {
   constexpr unsigned kAllowed =
       kJson | kWinners | kIn | kOut | kDecimals | kMethod | kRound | kMode;
-  return RunMarketCommand(context, args, kAllowed, kRepriceHelp, 3, RunReprice);
+  return RunMarketCommand(context, args, kAllowed, kUsage, 3, RunReprice);
 }
+
+}  // namespace
+
+extern const Subcommand kRepriceCommand{"reprice", kUsage, 0, INT_MAX, RepriceCommand, true};
 
 }  // namespace payout::cli

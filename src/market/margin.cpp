@@ -95,7 +95,7 @@ Root SolvePower(std::span<const Real> logs, Real total, Real guess, std::span<Re
     return e;
   };
   const BasicRoot<double> coarse = FindRoot(coarse_f, static_cast<double>(guess), {0.0, HUGE_VAL},
-                                            false, 4.0 * DBL_EPSILON * total_d);
+                                            Slope::kDecreasing, 4.0 * DBL_EPSILON * total_d);
   auto fine_f = [&](Real lambda) {
     Evaluation e{-total, 0.0L};
     for (std::size_t i = 0; i < logs.size(); ++i) {
@@ -115,7 +115,7 @@ Root SolvePower(std::span<const Real> logs, Real total, Real guess, std::span<Re
     }
   }
   // Where double cannot get close (an extreme market), solve in Real throughout.
-  const Root root = FindRoot(fine_f, guess, {0.0L, kInfinity}, false, kStop * total);
+  const Root root = FindRoot(fine_f, guess, {0.0L, kInfinity}, Slope::kDecreasing, kStop * total);
   fine_f(root.x);
   return {root.x, root.value, root.evaluations + 1, root.bracketed};
 }
@@ -192,14 +192,14 @@ MethodResult RemoveShin(std::span<const Real> implied, Real k, std::span<Real> f
     }
     return e;
   };
-  const Root root = FindRoot(f, 0.0L, {0.0L, 1.0L}, false, kStop);
+  const Root root = FindRoot(f, 0.0L, {0.0L, 1.0L}, Slope::kDecreasing, kStop);
   for (Real& q : fair) q = Shin(q, root.x).p;
   return Finish(root, fair, k);
 }
 
 MethodResult RemoveOddsRatio(std::span<const Real> implied, Real k, std::span<Real> fair) {
   auto f = [&](Real c) { return OddsRatioSum(implied, c, k); };
-  const Root root = FindRoot(f, 1.0L, {0.0L, kInfinity}, false, kStop * k);
+  const Root root = FindRoot(f, 1.0L, {0.0L, kInfinity}, Slope::kDecreasing, kStop * k);
   for (std::size_t i = 0; i < implied.size(); ++i) {
     fair[i] = implied[i] / (root.x * (1.0L - implied[i]) + implied[i]);
   }
@@ -250,7 +250,7 @@ MethodResult ApplyShin(std::span<Real> values, Real target_sum, Real z) {
     }
     return e;
   };
-  const Root root = FindRoot(f, z, {0.0L, 1.0L}, true, kStop);
+  const Root root = FindRoot(f, z, {0.0L, 1.0L}, Slope::kIncreasing, kStop);
   for (Real& p : values) p = root_sum * std::sqrt(p * (root.x + (1.0L - root.x) * p));
   return Finish(root, values, target_sum);
 }
@@ -258,7 +258,8 @@ MethodResult ApplyShin(std::span<Real> values, Real target_sum, Real z) {
 MethodResult ApplyOddsRatio(std::span<Real> values, Real target_sum, Real c) {
   // The implied probability c p / (1 - p + c p) is the odds-ratio fair value with 1/c.
   auto f = [&](Real inverse) { return OddsRatioSum(values, inverse, target_sum); };
-  const Root root = FindRoot(f, 1.0L / c, {0.0L, kInfinity}, false, kStop * target_sum);
+  const Root root =
+      FindRoot(f, 1.0L / c, {0.0L, kInfinity}, Slope::kDecreasing, kStop * target_sum);
   for (Real& p : values) p = p / (root.x * (1.0L - p) + p);
   MethodResult result = Finish(root, values, target_sum);
   result.parameter = 1.0L / root.x;
@@ -278,7 +279,7 @@ MethodResult ApplyStandardError(std::span<Real> values, Real target_sum, Real s)
     }
     return e;
   };
-  const Root root = FindRoot(f, s, {-kInfinity, kInfinity}, true, kStop * target_sum);
+  const Root root = FindRoot(f, s, {-kInfinity, kInfinity}, Slope::kIncreasing, kStop * target_sum);
   for (Real& p : values) p = StandardErrorImplied(p, root.x).x;
   return Finish(root, values, target_sum);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace payout::market {
 
@@ -24,22 +25,31 @@ Real PayoutOfOdds(std::span<const Real> odds, int winners) noexcept {
   return winners / sum;
 }
 
-RepricedMarket RepriceAtTarget(const Market& m, Real target, const RepriceRequest& request) {
-  RepricedMarket r;
+const RepricedMarket& RepriceAtTarget(const Market& m, Real target, const RepriceRequest& request,
+                                      RepriceWorkspace& workspace) {
+  RepricedMarket& r = workspace.result;
   if (request.with_fair) {
-    const std::vector<Real> implied = ImpliedProbabilities(m.odds);
+    workspace.implied.resize(m.odds.size());
+    ImpliedProbabilities(m.odds, workspace.implied);
     r.fair.resize(m.odds.size());
-    r.fair_result = RemoveMargin(request.method, implied, m.winners, r.fair);
+    r.fair_result = RemoveMargin(request.method, workspace.implied, m.winners, r.fair);
+  } else {
+    r.fair.clear();
+    r.fair_result = MethodResult();
   }
   r.odds.resize(m.odds.size());
   r.result = Reprice(request.method, m.odds, m.winners, target, r.odds);
-  const std::string method(MethodName(request.method));
   if (!r.result.Ok()) {
-    throw InputError(method + " " + std::string(StatusName(r.result.status)) + ": " +
-                     std::string(r.result.reason));
+    std::string message(MethodName(request.method));
+    message += ' ';
+    message += StatusName(r.result.status);
+    message += ": ";
+    message += r.result.reason;
+    throw InputError(std::move(message));
   }
   for (std::size_t i = 0; i < r.odds.size(); ++i) {
     if (!(r.odds[i] > 1.0L) || !std::isfinite(r.odds[i])) {
+      const std::string method(MethodName(request.method));
       const std::string label =
           m.names.empty() || m.names[i].empty() ? std::to_string(i + 1) : m.names[i];
       throw InputError("outcome " + label + ": " + method + " gives odds " +
@@ -49,9 +59,19 @@ RepricedMarket RepriceAtTarget(const Market& m, Real target, const RepriceReques
   }
   r.payout = PayoutOfOdds(r.odds, m.winners);
   if (request.grid) {
-    r.rounded = RoundToGrid(r.odds, m.winners, target, *request.grid, request.mode);
+    if (!r.rounded) r.rounded.emplace();
+    RoundToGrid(r.odds, m.winners, target, *request.grid, request.mode, workspace.rounding,
+                *r.rounded);
+  } else {
+    r.rounded.reset();
   }
   return r;
+}
+
+RepricedMarket RepriceAtTarget(const Market& m, Real target, const RepriceRequest& request) {
+  RepriceWorkspace workspace;
+  RepriceAtTarget(m, target, request, workspace);
+  return std::move(workspace.result);
 }
 
 }  // namespace payout::market

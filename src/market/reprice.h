@@ -34,6 +34,19 @@ struct RepricedMarket {
 // not above 1: there is then nothing to post.
 RepricedMarket RepriceAtTarget(const Market& market, Real target, const RepriceRequest& request);
 
+// The room RepriceAtTarget works in, kept by a caller that reprices market after market (a
+// batch, one on each thread): the overload below reuses its vectors, and so allocates nothing
+// once the markets stop growing.
+struct RepriceWorkspace {
+  RepricedMarket result;
+  std::vector<Real> implied;
+  RoundingWorkspace rounding;
+};
+// RepriceAtTarget into `workspace.result`, which it returns: the same values, bit for bit, and
+// the same InputErrors (after one, the workspace holds nothing of use).
+const RepricedMarket& RepriceAtTarget(const Market& market, Real target,
+                                      const RepriceRequest& request, RepriceWorkspace& workspace);
+
 // The payout of decimal odds: winners / the sum of 1/oᵢ, summed in order.
 Real PayoutOfOdds(std::span<const Real> odds, int winners) noexcept;
 

@@ -152,11 +152,64 @@ Real PayoutOf(std::span<const Price> prices, int winners) noexcept {
   return static_cast<Real>(winners) / booksum;
 }
 
-RoundedMarket RoundToGrid(std::span<const Real> odds, int winners, Real target, Grid grid,
-                          RoundingMode mode) {
+namespace {
+
+// Which of the free outcomes go down, as a mask (bit j for the j-th of them), so that the
+// payout k / (base + the extra booksum of those that go down) is nearest `target`, the lower
+// payout on a tie. The payout falls as the booksum grows, so the best choice has the booksum
+// just above or just below k / target: meet in the middle, every sum of the second half
+// sorted, each sum of the first half looking up its two neighbours there.
+std::uint64_t ClosestToTarget(std::span<const Real> extra, Real base, Real k, Real target,
+                              std::vector<std::pair<Real, std::uint64_t>>& sums) {
+  const std::size_t half = extra.size() / 2;
+  const std::size_t rest = extra.size() - half;
+  auto subset_sum = [&](std::uint64_t mask, std::size_t from) {
+    Real sum = 0.0L;
+    for (std::size_t j = 0; mask != 0; ++j, mask >>= 1) {
+      if (mask & 1U) sum += extra[from + j];
+    }
+    return sum;
+  };
+  std::vector<std::pair<Real, std::uint64_t>>& second = sums;
+  second.clear();
+  second.reserve(std::size_t{1} << rest);
+  for (std::uint64_t mask = 0; mask < (std::uint64_t{1} << rest); ++mask) {
+    second.emplace_back(subset_sum(mask, half), mask);
+  }
+  std::sort(second.begin(), second.end());
+  const Real wanted = k / target;
+  Real best_distance = std::numeric_limits<Real>::infinity();
+  Real best_payout = 0.0L;
+  std::uint64_t best_first = 0, best_second = 0;
+  auto consider = [&](std::uint64_t first_mask, Real sum,
+                      const std::pair<Real, std::uint64_t>& entry) {
+    const Real payout = k / (base + sum + entry.first);
+    const Real distance = std::fabs(payout - target);
+    if (distance < best_distance || (distance == best_distance && payout < best_payout)) {
+      best_distance = distance;
+      best_payout = payout;
+      best_first = first_mask;
+      best_second = entry.second;
+    }
+  };
+  for (std::uint64_t mask = 0; mask < (std::uint64_t{1} << half); ++mask) {
+    const Real sum = subset_sum(mask, 0);
+    const Real need = wanted - base - sum;
+    auto it =
+        std::lower_bound(second.begin(), second.end(), std::pair<Real, std::uint64_t>{need, 0});
+    if (it != second.end()) consider(mask, sum, *it);
+    if (it != second.begin()) consider(mask, sum, *(it - 1));
+  }
+  return best_first | (best_second << half);
+}
+
+}  // namespace
+
+void RoundToGrid(std::span<const Real> odds, int winners, Real target, Grid grid, RoundingMode mode,
+                 RoundingWorkspace& workspace, RoundedMarket& rounded) {
   const std::size_t n = odds.size();
-  std::vector<Neighbours> neighbours;
-  neighbours.reserve(n);
+  std::vector<Neighbours>& neighbours = workspace.neighbours;
+  neighbours.clear();
   for (std::size_t i = 0; i < n; ++i) {
     try {
       neighbours.push_back(FindNeighbours(odds[i], grid));
@@ -167,9 +220,9 @@ RoundedMarket RoundToGrid(std::span<const Real> odds, int winners, Real target, 
     }
   }
 
-  RoundedMarket rounded;
-  rounded.prices.reserve(n);
-  std::vector<std::size_t> free;  // outcomes between two prices
+  rounded.prices.clear();
+  std::vector<std::size_t>& free = workspace.free;  // outcomes between two prices
+  free.clear();
   for (std::size_t i = 0; i < n; ++i) {
     const Neighbours& nb = neighbours[i];
     if (mode == RoundingMode::kDown && !nb.down) {
@@ -202,60 +255,29 @@ RoundedMarket RoundToGrid(std::span<const Real> odds, int winners, Real target, 
       throw InputError("closest-to-target rounding takes at most 40 odds off the grid, got " +
                        std::to_string(free.size()));
     }
-    // Everything up, then choosing "down" for outcome j adds extra[j] to the booksum. The
-    // payout is monotone in the booksum, so the best choice has the booksum just above or just
-    // below winners/target: meet in the middle over the two halves of the free outcomes.
+    // Everything up, then choosing "down" for outcome j adds extra[j] to the booksum.
     Real base = 0.0L;
     for (const Price& price : rounded.prices) base += 1.0L / price.Value();
-    std::vector<Real> extra;
+    std::vector<Real>& extra = workspace.extra;
+    extra.clear();
     for (const std::size_t i : free) {
       extra.push_back(1.0L / neighbours[i].down->Value() - 1.0L / neighbours[i].up->Value());
     }
-    const std::size_t half = free.size() / 2;
-    const std::size_t rest = free.size() - half;
-    auto subset_sum = [&](std::uint64_t mask, std::size_t from) {
-      Real sum = 0.0L;
-      for (std::size_t j = 0; mask != 0; ++j, mask >>= 1) {
-        if (mask & 1U) sum += extra[from + j];
-      }
-      return sum;
-    };
-    std::vector<std::pair<Real, std::uint64_t>> second;
-    second.reserve(std::size_t{1} << rest);
-    for (std::uint64_t mask = 0; mask < (std::uint64_t{1} << rest); ++mask) {
-      second.emplace_back(subset_sum(mask, half), mask);
-    }
-    std::sort(second.begin(), second.end());
-    const Real k = winners;
-    const Real wanted = k / target;
-    Real best_distance = std::numeric_limits<Real>::infinity();
-    Real best_payout = 0.0L;
-    std::uint64_t best_first = 0, best_second = 0;
-    auto consider = [&](std::uint64_t first_mask, Real sum,
-                        const std::pair<Real, std::uint64_t>& entry) {
-      const Real payout = k / (base + sum + entry.first);
-      const Real distance = std::fabs(payout - target);
-      if (distance < best_distance || (distance == best_distance && payout < best_payout)) {
-        best_distance = distance;
-        best_payout = payout;
-        best_first = first_mask;
-        best_second = entry.second;
-      }
-    };
-    for (std::uint64_t mask = 0; mask < (std::uint64_t{1} << half); ++mask) {
-      const Real sum = subset_sum(mask, 0);
-      const Real need = wanted - base - sum;
-      auto it =
-          std::lower_bound(second.begin(), second.end(), std::pair<Real, std::uint64_t>{need, 0});
-      if (it != second.end()) consider(mask, sum, *it);
-      if (it != second.begin()) consider(mask, sum, *(it - 1));
-    }
+    const std::uint64_t down =
+        ClosestToTarget(extra, base, static_cast<Real>(winners), target, workspace.sums);
     for (std::size_t j = 0; j < free.size(); ++j) {
-      const bool down = j < half ? ((best_first >> j) & 1U) : ((best_second >> (j - half)) & 1U);
-      if (down) rounded.prices[free[j]] = *neighbours[free[j]].down;
+      if ((down >> j) & 1U) rounded.prices[free[j]] = *neighbours[free[j]].down;
     }
   }
   rounded.payout = PayoutOf(rounded.prices, winners);
+}
+
+RoundedMarket RoundToGrid(std::span<const Real> odds, int winners, Real target, Grid grid,
+                          RoundingMode mode) {
+  RoundingWorkspace workspace;
+  RoundedMarket rounded;
+  rounded.prices.reserve(odds.size());
+  RoundToGrid(odds, winners, target, grid, mode, workspace, rounded);
   return rounded;
 }
 

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "market/real.h"
@@ -64,6 +65,19 @@ struct RoundedMarket {
 //   2.035 3.101 3.295, two decimals, nearest -> 2.04 3.10 3.30, payout 0.89469...
 RoundedMarket RoundToGrid(std::span<const Real> odds, int winners, Real target, Grid grid,
                           RoundingMode mode);
+
+// The room RoundToGrid works in. A caller that rounds market after market keeps one and hands
+// it to the overload below, which then allocates nothing once the markets stop growing.
+struct RoundingWorkspace {
+  std::vector<Neighbours> neighbours;
+  std::vector<std::size_t> free;
+  std::vector<Real> extra;
+  std::vector<std::pair<Real, std::uint64_t>> sums;
+};
+// RoundToGrid into `rounded`, whose prices' room is reused; the same prices and payout, bit for
+// bit. On an InputError `rounded` holds nothing of use.
+void RoundToGrid(std::span<const Real> odds, int winners, Real target, Grid grid, RoundingMode mode,
+                 RoundingWorkspace& workspace, RoundedMarket& rounded);
 
 // The payout rate of posted prices: winners / sum of 1/price.
 Real PayoutOf(std::span<const Price> prices, int winners) noexcept;

@@ -26,6 +26,9 @@ struct BasicDomain {
 };
 using Domain = BasicDomain<Real>;
 
+// Which way f goes as its parameter grows.
+enum class Slope { kIncreasing, kDecreasing };
+
 template <class T>
 struct BasicRoot {
   T x;
@@ -35,8 +38,8 @@ struct BasicRoot {
 };
 using Root = BasicRoot<Real>;
 
-// Finds x in `domain` with f(x) = 0 for an f that is increasing (or, with increasing = false,
-// decreasing) on the domain, starting at `guess`.
+// Finds x in `domain` with f(x) = 0 for an f that goes the way `slope` says on the domain,
+// starting at `guess`.
 //
 // From the guess the bracket widens itself towards the root, each step at least twice the last
 // (halfway to a finite end of the domain), until f changes sign. Inside the bracket Newton steps
@@ -47,7 +50,7 @@ using Root = BasicRoot<Real>;
 // Every step is taken in T: the margin methods solve in Real, and the power method first in
 // double, for a cheap approach to the root that one Real Newton step then finishes.
 template <class T, class F>
-BasicRoot<T> FindRoot(F f, T guess, BasicDomain<T> domain, bool increasing, T stop) {
+BasicRoot<T> FindRoot(F f, T guess, BasicDomain<T> domain, Slope slope, T stop) {
   constexpr int kMaxEvaluations = 200;
   constexpr T kUlps = 16 * std::numeric_limits<T>::epsilon();
   BasicRoot<T> root{guess, T(0), 0, false};
@@ -61,7 +64,7 @@ BasicRoot<T> FindRoot(F f, T guess, BasicDomain<T> domain, bool increasing, T st
   if (!std::isfinite(at.value)) return root;
 
   // The side of the guess the root lies on.
-  const T direction = ((at.value > T(0)) == increasing) ? T(-1) : T(1);
+  const T direction = ((at.value > T(0)) == (slope == Slope::kIncreasing)) ? T(-1) : T(1);
   T a = guess;
   BasicEvaluation<T> fa = at;
   T b = guess;

@@ -151,8 +151,8 @@ TEST(DivideByReciprocal, SameAsTheExactDivision) {
   std::mt19937_64 random(20261217);
   const auto check = [](std::uint64_t m, int k) {
     Working fast, exact;
-    DivideByReciprocal(m, k, false, fast);
-    DivideExactly(m, k, false, exact);
+    DivideByReciprocal(m, k, Sign::kPlus, fast);
+    DivideExactly(m, k, Sign::kPlus, exact);
     ASSERT_TRUE(SameBits(fast, exact))
         << m << " / 10^" << k << ": " << Hex(fast) << " vs " << Hex(exact);
   };

@@ -266,6 +266,26 @@ TEST(Payoutcalc, EveryCommandHasHelpAndDoubleDash) {
   EXPECT_EQ(file.err, "payoutcalc: batch: cannot open --help: No such file or directory\n");
 }
 
+// The overview lists each command by the first line of its own usage, so the two never differ;
+// and the default target the quote usage names is the one quote takes.
+TEST(Payoutcalc, OverviewListsEachCommandsUsageLine) {
+  const std::string overview = RunProgram(PAYOUTCALC, {"--help"}).out;
+  for (const char* command :
+       {"rate", "convert", "quote", "batch", "market", "reprice", "market-batch"}) {
+    const std::string usage = RunProgram(PAYOUTCALC, {command, "--help"}).out;
+    std::string line = usage.substr(0, usage.find('\n'));
+    for (const std::string prefix : {"Usage: payoutcalc ", "[OPTIONS] "}) {
+      if (line.rfind(prefix, 0) == 0) line.erase(0, prefix.size());
+    }
+    EXPECT_EQ(line.rfind(std::string(command) + " ", 0), 0U) << line;
+    EXPECT_NE(overview.find("\n  " + line + "\n"), std::string::npos) << line << "\n" << overview;
+  }
+  const std::string quote = RunProgram(PAYOUTCALC, {"quote", "--help"}).out;
+  EXPECT_NE(quote.find("(default 0.895,"), std::string::npos) << quote;
+  EXPECT_EQ(RunProgram(PAYOUTCALC, {"quote", "2", "3", "4"}).out,
+            RunProgram(PAYOUTCALC, {"quote", "2", "3", "4", "0.895"}).out);
+}
+
 // Messages show every byte of the text they quote, control bytes spelt out.
 TEST(Payoutcalc, MessagesShowControlBytes) {
   const auto result = RunProgram(PAYOUTCALC, {"rate", "2\x01\x7f", "3", "4"});

@@ -213,13 +213,13 @@ TEST(Solver, WidensFromAFarGuessAndReportsWhenThereIsNoRoot) {
     const Real c = std::cosh(x - 1e6L);
     return Evaluation{std::tanh(x - 1e6L), 1.0L / (c * c)};
   };
-  const Root found = FindRoot(far, 0.0L, {-kInf, kInf}, true, 1e-18L);
+  const Root found = FindRoot(far, 0.0L, {-kInf, kInf}, Slope::kIncreasing, 1e-18L);
   EXPECT_TRUE(found.bracketed);
   EXPECT_NEAR(found.x, 1e6L, 1e-9L);
 
   // Positive everywhere on the domain: the bracket runs into the end and gives up.
   auto none = [](Real x) { return Evaluation{1.0L + x * x, 2.0L * x}; };
-  const Root missing = FindRoot(none, 0.5L, {0.0L, 1.0L}, true, 1e-18L);
+  const Root missing = FindRoot(none, 0.5L, {0.0L, 1.0L}, Slope::kIncreasing, 1e-18L);
   EXPECT_FALSE(missing.bracketed);
   EXPECT_LE(missing.evaluations, 200);
 }

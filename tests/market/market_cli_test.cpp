@@ -23,6 +23,17 @@ struct CliCase {
 
 class MarketCliTest : public ::testing::TestWithParam<CliCase> {};
 
+#define MARKET_USAGE                                                \
+  "Usage: payoutcalc market [OPTIONS] [NAME=]ODDS [NAME=]ODDS...\n" \
+  "Payout rate, overround and hold of a market, and its fair odds by six margin methods.\n"
+#define MARKET_BATCH_USAGE                                                                  \
+  "Usage: payoutcalc market-batch [OPTIONS] TARGET [FILE]\n"                                \
+  "reprice for every record of a CSV file (or standard input): one market per record.\n"    \
+  "The CSV dialect is batch's (payoutcalc batch --help); the header is written for empty\n" \
+  "input too.\n"                                                                            \
+  "  --jobs N           answer on N threads (default: the cores this process may use);\n"   \
+  "                     the output, the messages and the exit status are those of --jobs 1\n"
+
 TEST_P(MarketCliTest, ExitStatusAndStreams) {
   const CliCase& c = GetParam();
   const auto result = RunProgram(PAYOUTCALC, c.args, c.input, {"LC_ALL=C"});
@@ -132,6 +143,53 @@ INSTANTIATE_TEST_SUITE_P(
                 "Usage: payoutcalc market [OPTIONS] [NAME=]ODDS [NAME=]ODDS...\n"
                 "Payout rate, overround and hold of a market, and its fair odds by six margin "
                 "methods.\n"},
+        // The options: values inline or next, flags without, each refusal with its usage.
+        CliCase{"flag_given_a_value",
+                {"market", "--json=yes", "2", "2"},
+                "",
+                2,
+                "",
+                "payoutcalc: --json takes no value\n" MARKET_USAGE},
+        CliCase{"value_missing_at_the_end",
+                {"market", "2", "2", "--decimals"},
+                "",
+                2,
+                "",
+                "payoutcalc: missing value for --decimals\n" MARKET_USAGE},
+        CliCase{"count_out_of_range",
+                {"market", "--decimals", "19", "2", "2"},
+                "",
+                2,
+                "",
+                "payoutcalc: bad value for --decimals: '19'\n" MARKET_USAGE},
+        CliCase{"values_inline_and_after_double_dash",
+                {"market-batch", "--outcomes=2", "--jobs=1", "--round=2", "--", "0.95"},
+                "1.90,1.90\n",
+                0,
+                "payout,odds1,odds2,new_payout,error\n0.950000,1.90,1.90,0.950000,\n",
+                ""},
+        CliCase{"header_and_outcomes_exclude_each_other",
+                {"market-batch", "--header", "--outcomes", "2", "0.95"},
+                "",
+                2,
+                "",
+                "payoutcalc: --header and --outcomes exclude each other\n" MARKET_BATCH_USAGE},
+        CliCase{
+            "jobs_refused_by_its_own_rule",
+            {"market-batch", "0.95", "--jobs", "00001"},
+            "",
+            2,
+            "",
+            "payoutcalc: --jobs takes a whole number from 1 to 1024: 00001\n" MARKET_BATCH_USAGE},
+        CliCase{"jobs_of_another_command",
+                {"reprice", "--jobs", "2", "0.95", "2", "2"},
+                "",
+                2,
+                "",
+                "payoutcalc: unknown option: --jobs\n"
+                "Usage: payoutcalc reprice [OPTIONS] TARGET [NAME=]ODDS [NAME=]ODDS...\n"
+                "The odds at the TARGET payout rate under one method's margin, optionally "
+                "rounded.\n"},
         CliCase{"batch_with_header_and_keys",
                 {"market-batch", "--header", "--id", "--round", "2", "0.95"},
                 "match,home,draw,away\n"

@@ -3,11 +3,15 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "market/market.h"
+#include "market/reprice.h"
 #include "market/rounding.h"
+#include "market_support.h"
 
 namespace payout::market {
 namespace {
@@ -187,6 +191,76 @@ TEST(RoundToGrid, ClosestToTargetScalesToManyOutcomes) {
   const RoundedMarket nearest =
       RoundToGrid(odds, 1, 0.95L, Grid::kTwoDecimals, RoundingMode::kNearest);
   EXPECT_LE(std::fabs(r.payout - 0.95L), std::fabs(nearest.payout - 0.95L));
+}
+
+}  // namespace
+}  // namespace payout::market
+
+namespace payout::market {
+namespace {
+
+// Same value, bit for bit: NaN (an undefined method's parameter) matches NaN.
+bool Same(Real a, Real b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+void ExpectSame(const MethodResult& a, const MethodResult& b, const std::string& where) {
+  EXPECT_EQ(a.status, b.status) << where;
+  EXPECT_TRUE(Same(a.parameter, b.parameter)) << where;
+  EXPECT_EQ(a.iterations, b.iterations) << where;
+  EXPECT_TRUE(Same(a.residual, b.residual)) << where;
+  EXPECT_EQ(a.reason, b.reason) << where;
+}
+
+void ExpectSameValues(const std::vector<Real>& a, const std::vector<Real>& b,
+                      const std::string& where) {
+  ASSERT_EQ(a.size(), b.size()) << where;
+  for (std::size_t i = 0; i < a.size(); ++i) EXPECT_TRUE(Same(a[i], b[i])) << where << " " << i;
+}
+
+// One workspace through markets of changing size, with and without a grid and fair values,
+// including ones that throw: each answer is what a fresh call gives, nothing left over.
+TEST(RepriceWorkspace, ReusedFromMarketToMarketGivesWhatAFreshCallGives) {
+  std::mt19937_64 random(7);
+  RepriceWorkspace workspace;
+  int thrown = 0;
+  for (int round = 0; round < 400; ++round) {
+    const std::size_t n = 2 + static_cast<std::size_t>(random() % 9);
+    Market m;
+    m.odds = testing::MakeMarket(random, n, 1, 0.0L, 0.3L).odds;
+    if (round % 3 == 0) m.names.assign(n, "o");
+    RepriceRequest request;
+    request.method = kAllMethods[static_cast<std::size_t>(round) % kAllMethods.size()];
+    if (round % 2 == 0) request.grid = static_cast<Grid>((round / 2) % 3);
+    request.mode = static_cast<RoundingMode>((round / 6) % 3);
+    request.with_fair = round % 5 == 0;
+    const Real target = round % 7 == 0 ? 1.2L : 0.9L;  // Shin cannot give a payout above 1
+    const std::string where = std::to_string(round) + " " + std::string(MethodName(request.method));
+    std::optional<RepricedMarket> fresh;
+    std::string fresh_error, reused_error;
+    try {
+      fresh = RepriceAtTarget(m, target, request);
+    } catch (const InputError& e) {
+      fresh_error = e.Message();
+    }
+    try {
+      const RepricedMarket& reused = RepriceAtTarget(m, target, request, workspace);
+      ASSERT_TRUE(fresh) << where << ": " << fresh_error;
+      ExpectSame(reused.result, fresh->result, where);
+      ExpectSame(reused.fair_result, fresh->fair_result, where);
+      ExpectSameValues(reused.fair, fresh->fair, where);
+      ExpectSameValues(reused.odds, fresh->odds, where);
+      EXPECT_TRUE(Same(reused.payout, fresh->payout)) << where;
+      ASSERT_EQ(reused.rounded.has_value(), fresh->rounded.has_value()) << where;
+      if (reused.rounded) {
+        EXPECT_EQ(reused.rounded->prices, fresh->rounded->prices) << where;
+        EXPECT_TRUE(Same(reused.rounded->payout, fresh->rounded->payout)) << where;
+      }
+    } catch (const InputError& e) {
+      reused_error = e.Message();
+      ++thrown;
+    }
+    EXPECT_EQ(reused_error, fresh_error) << where;
+  }
+  EXPECT_GT(thrown, 0);  // the errors were met too
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "cli/block_pipeline.h"
+#include "cli/record_stream.h"
 
 #include <algorithm>
 #include <cstring>
@@ -25,41 +25,24 @@ unsigned UsableCores() noexcept {
   return cores > 0 ? cores : 1;
 }
 
-bool ReadJobsOption(const char* const* args, std::size_t count, std::size_t& i, unsigned& jobs,
-                    std::string& problem) {
-  constexpr std::string_view kName = "--jobs";
-  const std::string_view arg = args[i];
-  std::string_view value;
-  if (arg == kName) {
-    if (i + 1 >= count) {
-      problem = "missing value for --jobs";
-      ++i;
-      return true;
-    }
-    value = args[i + 1];
-    i += 2;
-  } else if (arg.starts_with(kName) && arg.size() > kName.size() && arg[kName.size()] == '=') {
-    value = arg.substr(kName.size() + 1);
-    ++i;
-  } else {
-    return false;
-  }
+bool ReadJobs(std::string_view value, unsigned& jobs) noexcept {
   unsigned n = 0;
   bool ok = !value.empty() && value.size() <= 4;
   for (const char c : value) {
     if (c < '0' || c > '9') ok = false;
     n = n * 10 + static_cast<unsigned>(c - '0');
   }
-  if (!ok || n < 1 || n > 1024) {
-    problem = "--jobs takes a whole number from 1 to 1024: " + std::string(value);
-    return true;
-  }
+  if (!ok || n < 1 || n > 1024) return false;
   jobs = n;
   return true;
 }
 
-BlockCutter::BlockCutter(int fd, std::size_t read_size, std::size_t max_record_bytes)
-    : fd_(fd), read_size_(read_size), max_record_bytes_(max_record_bytes) {}
+BlockCutter::BlockCutter(int fd, char delimiter, std::size_t kept_fields, std::size_t read_size,
+                         std::size_t max_record_bytes)
+    : fd_(fd),
+      read_size_(read_size),
+      max_record_bytes_(max_record_bytes),
+      first_reader_(delimiter, kept_fields, max_record_bytes) {}
 
 std::size_t BlockCutter::LastBoundary(const std::string& data) {
   // A line end is a boundary when an even number of quotes comes before it: in well-formed
@@ -75,22 +58,18 @@ std::size_t BlockCutter::LastBoundary(const std::string& data) {
   return 0;
 }
 
-void BlockCutter::FindFirstRecord(char delimiter, std::size_t kept_fields) {
-  first_reader_ = std::make_unique<CsvReader>(delimiter, kept_fields, max_record_bytes_);
-}
-
 void BlockCutter::Next(InputBlock& block) {
   Cut(block);
-  if (first_reader_ != nullptr && first_ == nullptr) {
+  if (first_ == nullptr) {
     // Blocks before it hold no record, only empty lines; a fault on the way is the block
     // reader's to report.
-    block.Start(*first_reader_);
-    if (first_reader_->Next() == CsvReader::Status::kRecord) {
+    block.Start(first_reader_);
+    if (first_reader_.Next() == CsvReader::Status::kRecord) {
       auto first = std::make_shared<FirstRecord>();
-      const auto fields = first_reader_->Fields();
+      const auto fields = first_reader_.Fields();
       first->fields.assign(fields.begin(), fields.end());
-      first->count = first_reader_->FieldCount();
-      first->line = first_reader_->Line();
+      first->count = first_reader_.FieldCount();
+      first->line = first_reader_.Line();
       first_ = std::move(first);
     }
   }
@@ -135,4 +114,25 @@ void BlockCutter::Cut(InputBlock& block) {
   }
 }
 
+namespace stream {
+
+void CutBlocks(Ring& ring, BlockCutter& cutter) {
+  for (long n = 0;; ++n) {
+    Slot& slot = ring.At(n);
+    {
+      std::unique_lock lock(ring.mutex);
+      ring.changed.wait(lock, [&] { return ring.stop || slot.state == SlotState::kFree; });
+      if (ring.stop) return;
+    }
+    cutter.Next(slot.input);
+    std::lock_guard lock(ring.mutex);
+    slot.state = SlotState::kFilled;
+    ++ring.filled;
+    if (slot.input.input_end) ring.input_done = true;
+    ring.changed.notify_all();
+    if (ring.input_done) return;
+  }
+}
+
+}  // namespace stream
 }  // namespace payout::cli
