@@ -94,6 +94,23 @@ describe('first showing', () => {
   });
 });
 
+describe('screens', () => {
+  test('at 1.5 screen pixels a CSS pixel the layout is scaled by its text height, not stretched', async () => {
+    const page = await openCalculator({ deviceScaleFactor: 1.5 });
+    const [width, height, font] = await page.evaluate(() => {
+      const r = document.getElementById('Form1').getBoundingClientRect();
+      return [r.width * devicePixelRatio, r.height * devicePixelRatio, parseFloat(getComputedStyle(document.getElementById('Form1')).fontSize) * devicePixelRatio];
+    });
+    // The font keeps its size in points: 11 pixels at 96 dpi, 17 at 144; the layout follows the
+    // height of "0" in that font, each coordinate rounded on its own.
+    assert.equal(Math.round(font), 17);
+    assert.ok(width > 259 * 1.2 && width < 259 * 1.8, `width ${width}`);
+    assert.ok(Math.abs(width / height - 259 / 199) < 0.02, `${width} x ${height}`);
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  });
+});
+
 describe('keyboard', () => {
   test('2.1 ⏎ 3.3 ⏎ 3.6 ⏎ ⏎ computes, each Enter selecting the next box', async () => {
     const page = await openCalculator();
