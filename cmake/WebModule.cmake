@@ -1,9 +1,9 @@
 # WebAssembly modules for the browser, built with emscripten: C++ exceptions (the commands
-# report their errors with them), a runtime that stays after main() returns (the page goes on
+# report their errors with them) as WebAssembly's own, which cost nothing until one is thrown, a runtime that stays after main() returns (the page goes on
 # handling events), a loader for the browser only, and embind for the calls between C++ and
 # the page.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
 
 # payout_web_module(TARGET [EXPORT_NAME NAME])
 # TARGET.js and TARGET.wasm for the site. With EXPORT_NAME the loader is a factory function of
@@ -14,7 +14,7 @@ function(payout_web_module target)
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
   target_link_options(${target} PRIVATE
     -lembind -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sALLOW_MEMORY_GROWTH=1
-    -sDISABLE_EXCEPTION_CATCHING=0 -sFILESYSTEM=0 -sINCOMING_MODULE_JS_API=[print,printErr,onRuntimeInitialized,locateFile])
+    -sFILESYSTEM=0 -sINCOMING_MODULE_JS_API=[print,printErr,onRuntimeInitialized,locateFile])
   if(arg_EXPORT_NAME)
     target_link_options(${target} PRIVATE -sMODULARIZE=1 -sEXPORT_NAME=${arg_EXPORT_NAME})
   endif()

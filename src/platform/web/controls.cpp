@@ -38,6 +38,47 @@ EM_JS(void, payout_listen, (const char* id, int index, const char* types), {
 });
 // clang-format on
 
+// One control made whole in one call: its element in the panel, with its id, class, text,
+// state, accessible name and colour, and the listeners for `types`. Returns nothing: the
+// control finds its element by its id.
+// clang-format off
+EM_JS(void, payout_make_control, (const char* panel_id, const char* tag, const char* id,
+                                  const char* class_name, const char* text, int enabled,
+                                  const char* accessible_name, const char* color, int index,
+                                  const char* types), {
+  const element = document.createElement(UTF8ToString(tag));
+  element.id = UTF8ToString(id);
+  element.className = UTF8ToString(class_name);
+  if (element.tagName === "INPUT") {
+    element.type = "text";
+    element.autocomplete = "off";
+    element.spellcheck = false;
+    element.setAttribute("autocapitalize", "off");
+    element.value = UTF8ToString(text);
+  } else {
+    if (element.tagName === "BUTTON") element.type = "button";
+    element.textContent = UTF8ToString(text);
+  }
+  if (element.tagName !== "DIV") element.disabled = !enabled;
+  if (accessible_name) element.setAttribute("aria-label", UTF8ToString(accessible_name));
+  if (color) element.style.backgroundColor = UTF8ToString(color);
+  for (const type of UTF8ToString(types).split(" "))
+    element.addEventListener(type, (event) => Module.dispatchEvent(index, event));
+  document.getElementById(UTF8ToString(panel_id)).appendChild(element);
+});
+// clang-format on
+
+// An element's place and size in CSS pixels.
+// clang-format off
+EM_JS(void, payout_place, (const char* id, double left, double top, double width, double height), {
+  const style = document.getElementById(UTF8ToString(id)).style;
+  style.left = left + "px";
+  style.top = top + "px";
+  style.width = width + "px";
+  style.height = height + "px";
+});
+// clang-format on
+
 // clang-format off
 EM_JS(void, payout_listen_page, (int page, int viewport), {
   document.addEventListener("keydown", (event) => Module.dispatchEvent(page, event));
@@ -97,7 +138,11 @@ Form* CurrentForm() noexcept { return g_form; }
 // ---- Controls ----
 
 ControlElement::ControlElement(Form& form, val element, const ControlLayout& layout, int index)
-    : form_(form), element_(std::move(element)), stored_place_(layout.place), index_(index) {}
+    : form_(form),
+      element_(std::move(element)),
+      name_(layout.name),
+      stored_place_(layout.place),
+      index_(index) {}
 
 bool ControlElement::CanTakeFocus() const {
   return !element_["disabled"].as<bool>() && !element_["parentElement"]["hidden"].as<bool>();
@@ -275,54 +320,32 @@ Form::~Form() {
 }
 
 template <class ControlT>
-ControlT& Form::Add(const char* tag, const ControlLayout& layout) {
-  val element = Document().call<val>("createElement", val(tag));
-  element.set("id", Utf8(layout.name));
+ControlT& Form::Add(const char* tag, const char* class_name, const ControlLayout& layout,
+                    const char* types) {
   const int index = static_cast<int>(controls_.size());
+  const std::string color = layout.color ? Hex(*layout.color) : std::string();
+  payout_make_control(layout_.name, tag, layout.name, class_name, layout.text ? layout.text : "",
+                      layout.enabled, layout.accessible_name,
+                      layout.color ? color.c_str() : nullptr, index, types);
+  val element = Document().call<val>("getElementById", val(layout.name));
   auto control = std::make_unique<ControlT>(*this, element, layout, index);
   ControlT& result = *control;
   controls_.push_back(std::move(control));
   if (layout.tab_order != kNoTabStop) cycle_.Add(&result, layout.tab_order);
-  panel_.call<void>("appendChild", element);
   Place(result);
   return result;
 }
 
 platform::Label& Form::AddLabel(const ControlLayout& layout) {
-  auto& label = Add<Label>("div", layout);
-  val element = label.Element();
-  element.set("className", val("label"));
-  element.set("textContent", Utf8(layout.text ? layout.text : ""));
-  if (layout.color) element["style"].set("backgroundColor", val(Hex(*layout.color)));
-  payout_listen(layout.name, label.Index(), "mousedown");
-  return label;
+  return Add<Label>("div", "label", layout, "mousedown");
 }
 
 platform::Edit& Form::AddEdit(const ControlLayout& layout) {
-  auto& edit = Add<Edit>("input", layout);
-  val element = edit.Element();
-  element.set("type", val("text"));
-  element.set("className", val("edit"));
-  element.set("autocomplete", val("off"));
-  element.set("spellcheck", false);
-  element.call<void>("setAttribute", val("autocapitalize"), val("off"));
-  element.set("disabled", !layout.enabled);
-  if (layout.accessible_name)
-    element.call<void>("setAttribute", val("aria-label"), Utf8(layout.accessible_name));
-  edit.SetText(layout.text ? layout.text : "");
-  payout_listen(layout.name, edit.Index(), "keydown beforeinput");
-  return edit;
+  return Add<Edit>("input", "edit", layout, "keydown beforeinput");
 }
 
 platform::Button& Form::AddButton(const ControlLayout& layout) {
-  auto& button = Add<Button>("button", layout);
-  val element = button.Element();
-  element.set("type", val("button"));
-  element.set("className", val("button"));
-  element.set("textContent", Utf8(layout.text ? layout.text : ""));
-  element.set("disabled", !layout.enabled);
-  payout_listen(layout.name, button.Index(), "click keydown focus blur");
-  return button;
+  return Add<Button>("button", "button", layout, "click keydown focus blur");
 }
 
 void Form::Show() {
@@ -351,18 +374,15 @@ void Form::Fit() {
 
   double font_size = scale_->FontHeight() * css_per_pixel_;
   if (phone) font_size = std::max(font_size, kLeastPhoneFontSize);
-  val style = panel_["style"];
-  style.set("fontSize", Px(font_size));
-  style.set("width", Px(client_width * css_per_pixel_));
-  style.set("height", Px(client_height * css_per_pixel_));
+  panel_["style"].set("fontSize", Px(font_size));
   // Centred in the page as the window is on the desktop; a phone's panel fills the width.
   const Point at =
       phone ? Point{0, 0}
             : DesktopCentre({static_cast<int>(width), static_cast<int>(height)},
                             {static_cast<int>(std::lround(client_width * css_per_pixel_)),
                              static_cast<int>(std::lround(client_height * css_per_pixel_))});
-  style.set("left", Px(at.x));
-  style.set("top", Px(at.y));
+  payout_place(layout_.name, at.x, at.y, client_width * css_per_pixel_,
+               client_height * css_per_pixel_);
   for (const auto& control : controls_) Place(*control);
 }
 
@@ -371,11 +391,8 @@ void Form::Place(ControlElement& control) const {
   const Rect place = scale_->Scale(control.StoredPlace());
   const bool edit = dynamic_cast<const Edit*>(&control) != nullptr;
   const int height = edit ? scale_->EditHeight() : place.height;
-  val style = control.Element()["style"];
-  style.set("left", Px(place.left * css_per_pixel_));
-  style.set("top", Px(place.top * css_per_pixel_));
-  style.set("width", Px(place.width * css_per_pixel_));
-  style.set("height", Px(height * css_per_pixel_));
+  payout_place(control.Name().c_str(), place.left * css_per_pixel_, place.top * css_per_pixel_,
+               place.width * css_per_pixel_, height * css_per_pixel_);
 }
 
 void Form::SelectNext(ControlElement* current, Direction direction) {

@@ -30,6 +30,7 @@ class ControlElement {
 
   emscripten::val& Element() noexcept { return element_; }
   const emscripten::val& Element() const noexcept { return element_; }
+  const std::string& Name() const noexcept { return name_; }
   const Rect& StoredPlace() const noexcept { return stored_place_; }
   Form& Owner() const noexcept { return form_; }
   int Index() const noexcept { return index_; }
@@ -45,6 +46,7 @@ class ControlElement {
  private:
   Form& form_;
   emscripten::val element_;
+  std::string name_;
   Rect stored_place_;
   int index_;
 };
@@ -119,7 +121,8 @@ class Form final : public platform::Form {
 
  private:
   template <class ControlT>
-  ControlT& Add(const char* tag, const ControlLayout& layout);
+  ControlT& Add(const char* tag, const char* class_name, const ControlLayout& layout,
+                const char* types);
   void Place(ControlElement& control) const;
 
   FormLayout layout_;
