@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace payout::platform {
 
@@ -21,6 +22,23 @@ constexpr std::uint8_t CtrlLetterCode(int letter_index) noexcept {
 inline constexpr std::uint8_t kCtrlBracketLeftCode = 27;
 inline constexpr std::uint8_t kCtrlBackslashCode = 28;
 inline constexpr std::uint8_t kCtrlBracketRightCode = 29;
+
+// Where a key press goes, as each backend's key map tells it.
+enum class KeyRoute {
+  // Makes no character at the press: keys the box handles itself (arrows, Delete, Tab), and on
+  // backends whose text arrives as an event of its own, the printable keys.
+  kEditing,
+  // Makes the characters in `codes`, one handler call each.
+  kCharacters,
+  // Held with Alt: goes to the window's accelerators, of which there are none; never a character.
+  kAccelerator,
+};
+
+struct KeyChars {
+  KeyRoute route = KeyRoute::kEditing;
+  // Box text bytes: ASCII by its code, any other character as its UTF-8 bytes (128..255).
+  std::string codes;
+};
 
 // A code the box's own editing ignores: any control character but Backspace.
 constexpr bool IsIgnoredControlCode(std::uint8_t code) noexcept {

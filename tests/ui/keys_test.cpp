@@ -12,9 +12,9 @@ using payout::test::PressKey;
 using payout::test::ShowForm;
 using payout::test::Widget;
 namespace platform = payout::platform;
-using platform::qt::KeyRoute;
+using platform::KeyRoute;
 
-Q_DECLARE_METATYPE(platform::qt::KeyRoute)
+Q_DECLARE_METATYPE(platform::KeyRoute)
 
 class KeysTest : public QObject {
   Q_OBJECT
@@ -107,7 +107,7 @@ void KeysTest::keyMap() {
   QFETCH(QString, text);
   QFETCH(KeyRoute, route);
   QFETCH(QByteArray, codes);
-  const platform::qt::KeyChars made =
+  const platform::KeyChars made =
       platform::qt::MapKeyPress(key, Qt::KeyboardModifiers(modifiers), text);
   QCOMPARE(made.route, route);
   QCOMPARE(QByteArray::fromStdString(made.codes).toHex(' '), codes.toHex(' '));

@@ -6,22 +6,9 @@
 #include <QString>
 #include <string>
 
+#include "platform/key_codes.h"
+
 namespace payout::platform::qt {
-
-enum class KeyRoute {
-  // Makes no character (arrows, Delete, Home, F-keys, Tab): the box handles the key itself.
-  kEditing,
-  // Makes the characters in `codes`, one handler call each.
-  kCharacters,
-  // Held with Alt: goes to the window's accelerators, of which there are none; never a character.
-  kAccelerator,
-};
-
-struct KeyChars {
-  KeyRoute route = KeyRoute::kEditing;
-  // Box text bytes: ASCII by its code, any other character as its UTF-8 bytes (128..255).
-  std::string codes;
-};
 
 // Backspace 8 (with Ctrl 127), Enter and keypad Enter 13 (with Ctrl 10), Escape 27,
 // Ctrl+letter 1..26 (Ctrl+C 3, Ctrl+V 22, Ctrl+X 24, Ctrl+Z 26), Ctrl+[ \ ] 27..29,

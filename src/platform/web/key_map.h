@@ -6,22 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/key_codes.h"
+
 namespace payout::platform::web {
-
-enum class KeyRoute {
-  // Makes no character now: keys the box handles itself (arrows, Delete, Tab) and printable
-  // keys, whose text the browser delivers afterwards as input (see InputCodes).
-  kEditing,
-  // Makes the control characters in `codes` at the key press, one handler call each.
-  kCharacters,
-  // Held with Alt: goes to the window's accelerators, of which there are none; never a character.
-  kAccelerator,
-};
-
-struct KeyChars {
-  KeyRoute route = KeyRoute::kEditing;
-  std::string codes;
-};
 
 // A keydown as the browser reports it: KeyboardEvent.key and the modifier keys held.
 struct KeyDown {
