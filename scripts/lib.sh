@@ -26,6 +26,11 @@ add_foreign_architectures() {
 install_packages() {
   local packages
   packages="$(cat "$@" | sed -e 's/#.*//' | tr -s ' \t\n' '\n' | sort -u | tr '\n' ' ')"
+  # A Node.js that brings its own npm (NodeSource's nodejs package does) conflicts with Debian's
+  # npm package; its npm serves as well.
+  if command -v npm >/dev/null 2>&1; then
+    packages="$(printf '%s\n' $packages | grep -vx npm | tr '\n' ' ')"
+  fi
   echo "== installing: $packages"
   # shellcheck disable=SC2086
   add_foreign_architectures $packages
