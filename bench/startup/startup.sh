@@ -20,7 +20,7 @@ ours=$(realpath "$1")
 baseline=$(realpath "$2")
 runs=${3:-15}
 probe=${PROBE:-$(dirname "$baseline")/bench_startup_probe}
-for tool in Xvfb openbox dbus-daemon xprop /usr/bin/time "$probe" "$ours" "$baseline"; do
+for tool in Xvfb openbox dbus-daemon xprop xdotool /usr/bin/time "$probe" "$ours" "$baseline"; do
   if ! command -v "$tool" >/dev/null; then
     echo "startup.sh: $tool not found" >&2
     exit 2
@@ -78,6 +78,10 @@ session+=(DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$runtime/bus-address")")
 pids+=($!)
 wait_until 10 openbox "${session[@]}" \
   sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+
+# The pointer where no window opens: over a window the pointer makes it load the cursor theme,
+# which would time where each program happens to be placed rather than its start-up.
+"${session[@]}" xdotool mousemove 1023 767
 
 # One start: appends "paint_ms rss_kib" to the file named for the program.
 measure() { # measure NAME BIN

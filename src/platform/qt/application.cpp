@@ -1,7 +1,9 @@
 #include "platform/qt/application.h"
 
 #include <QIcon>
+#include <QImage>
 #include <QPalette>
+#include <QPixmap>
 #include <QStyle>
 #include <QStyleFactory>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include "platform/last_resort.h"
 #include "platform/qt/display_check.h"
 #include "platform/qt/error_box.h"
+#include "platform/qt/program_icon.h"
 #include "platform/qt/session_end.h"
 
 namespace payout::platform {
@@ -45,8 +48,8 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context,
   std::string text = message.trimmed().toStdString();
   if (auto problem = DisplayProblem(DisplayProbe::kConnecting)) text = *problem;
   // The application object is half built: no box can be shown.
-  PrintLastResort(LastResortText(
-      "EOSError", g_program_name, reinterpret_cast<const void*>(&StartupMessageHandler), text));
+  PrintLastResort(LastResortText("EOSError", g_program_name,
+                                 reinterpret_cast<const void*>(&StartupMessageHandler), text));
   std::_Exit(1);
 }
 
@@ -128,14 +131,13 @@ bool Application::event(QEvent* event) {
   return QApplication::event(event);
 }
 
-// Six images: 16, 32 and 48 pixels, each in 32-bit colour with transparency and in 256 colours,
-// from the program's resources.
+// Six images: 16, 32 and 48 pixels, each in 32-bit colour with transparency and in 256 colours.
 QIcon ProgramIcon() {
   QIcon icon;
-  for (const char* depth : {"", "-8bit"}) {
-    for (int size : {16, 32, 48})
-      icon.addFile(QStringLiteral(":/icons/payout-rate-%1%2.png").arg(size).arg(depth),
-                   QSize(size, size));
+  for (const IconImage& image : ProgramIconImages()) {
+    icon.addPixmap(
+        QPixmap::fromImage(QImage(reinterpret_cast<const uchar*>(image.pixels), image.width,
+                                  image.height, QImage::Format_ARGB32_Premultiplied)));
   }
   return icon;
 }
