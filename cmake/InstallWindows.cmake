@@ -1,12 +1,19 @@
 # Windows: the programs and the licence in one folder, as the installer (NSIS) and the portable
-# zip lay them out. The terminal command comes along once its target exists.
-install(TARGETS payout-rate RUNTIME DESTINATION .)
+# zip lay them out. Each program comes along where its target exists; without the window there
+# is no installer to make, only the zip.
+if(TARGET payout-rate)
+  install(TARGETS payout-rate RUNTIME DESTINATION .)
+endif()
 if(TARGET payoutcalc)
   install(TARGETS payoutcalc RUNTIME DESTINATION .)
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 
-set(CPACK_GENERATOR NSIS ZIP)
+if(TARGET payout-rate)
+  set(CPACK_GENERATOR NSIS ZIP)
+else()
+  set(CPACK_GENERATOR ZIP)
+endif()
 set(CPACK_PACKAGE_NAME payout-rate)
 set(CPACK_PACKAGE_VENDOR Quorvel)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "payout rate calculator for win/draw/loss odds")
