@@ -128,7 +128,12 @@ void LayoutTest::layout() {
 }
 
 void LayoutTest::windowSettings() {
+  // The error box and the boxes' menus take the application's font: making the window, which
+  // lends its font to the application while each edit box is made, leaves it as it was.
+  const QString application_font = QGuiApplication::font().toString();
   TForm1 form;
+  QCOMPARE(QGuiApplication::font().toString(), application_font);
+  QVERIFY(application_font != Widget(form).font().toString());
   QCOMPARE(Widget(form).objectName(), QStringLiteral("Form1"));
   QCOMPARE(Widget(form).windowTitle(), QStringLiteral("赔付率工具-ByQuorvel"));
   QCOMPARE(Widget(form).children().size(), 19);

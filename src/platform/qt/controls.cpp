@@ -238,7 +238,13 @@ platform::Label& Form::AddLabel(const ControlLayout& layout) {
 }
 
 platform::Edit& Form::AddEdit(const ControlLayout& layout) {
+  // A new QLineEdit lays its empty text out once in the application's font before it takes the
+  // window's. With the window's font as the application's for that moment, start-up loads no
+  // font that the window never shows.
+  const QFont application_font = QGuiApplication::font();
+  QGuiApplication::setFont(font());
   auto* edit = new Edit(this);
+  QGuiApplication::setFont(application_font);
   edit->SetText(layout.text ? layout.text : "");
   Configure(*edit, layout);
   return *edit;
