@@ -6,6 +6,7 @@
 # resident memory comes from /usr/bin/time. Prints the medians, each ratio ours / baseline, so
 # that a goal of ours <= 1.05 x baseline reads as a ratio of at most 1.05:
 #   startup-time: ratio X (ours A ms, baseline B ms)      X = A / B
+#   startup-instructions: ratio X (ours A M, baseline B M)   X = A / B, one start under callgrind
 #   startup-rss: ratio X (ours A KiB, baseline B KiB)     X = A / B
 #
 #   bench/startup/startup.sh BIN_OURS BIN_BASELINE [RUNS]     (RUNS default 15)
@@ -20,7 +21,7 @@ ours=$(realpath "$1")
 baseline=$(realpath "$2")
 runs=${3:-15}
 probe=${PROBE:-$(dirname "$baseline")/bench_startup_probe}
-for tool in Xvfb openbox dbus-daemon xprop xdotool /usr/bin/time "$probe" "$ours" "$baseline"; do
+for tool in Xvfb openbox dbus-daemon xprop xdotool valgrind /usr/bin/time "$probe" "$ours" "$baseline"; do
   if ! command -v "$tool" >/dev/null; then
     echo "startup.sh: $tool not found" >&2
     exit 2
@@ -107,6 +108,21 @@ for ((round = 0; round < runs; round++)); do
   fi
 done
 
+# Instructions from exec to the first frame and through the polite close, counted by callgrind:
+# a figure that other work on the machine does not move, where the times above are noisy.
+instructions() { # instructions BIN
+  rm -f "$runtime"/callgrind.*
+  "${session[@]}" "$probe" valgrind -q --tool=callgrind --callgrind-out-file="$runtime/callgrind.%p" \
+    "$1" >"$runtime/callgrind.line"
+  grep -q "exit=0" "$runtime/callgrind.line" || {
+    echo "startup.sh: $1 under callgrind: $(cat "$runtime/callgrind.line")" >&2
+    exit 1
+  }
+  awk '$1 == "summary:" || $1 == "totals:" { print $2; exit }' "$runtime"/callgrind.*
+}
+i_ours=$(instructions "$ours")
+i_base=$(instructions "$baseline")
+
 median() { # median FILE COLUMN
   sort -g -k"$2,$2" "$1" | awk -v c="$2" '{ v[NR] = $c }
     END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
@@ -118,5 +134,7 @@ m_base=$(median "$runtime/baseline" 2)
 # Both ratios are ours / baseline, above 1: we start slower or need more.
 awk -v a="$t_ours" -v b="$t_base" 'BEGIN {
   printf "startup-time: ratio %.2f (ours %.1f ms, baseline %.1f ms)\n", a / b, a, b }'
+awk -v a="$i_ours" -v b="$i_base" 'BEGIN {
+  printf "startup-instructions: ratio %.2f (ours %.1f M, baseline %.1f M)\n", a / b, a / 1e6, b / 1e6 }'
 awk -v a="$m_ours" -v b="$m_base" 'BEGIN {
   printf "startup-rss: ratio %.2f (ours %d KiB, baseline %d KiB)\n", a / b, a, b }'
