@@ -8,13 +8,16 @@ include(GNUInstallDirs)
 
 set(PAYOUT_APP_ID net.quorvel.PayoutRate)
 
-install(TARGETS payoutcalc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-
-# Manual pages carry the project version and are installed compressed, as Debian does.
-set(PAYOUT_MAN_PAGES payoutcalc.1)
+# Each program, and its manual page, where its target exists.
+set(PAYOUT_MAN_PAGES "")
+if(TARGET payoutcalc)
+  install(TARGETS payoutcalc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  list(APPEND PAYOUT_MAN_PAGES payoutcalc.1)
+endif()
 if(PAYOUT_GUI)
   list(APPEND PAYOUT_MAN_PAGES payout-rate.1)
 endif()
+# Manual pages carry the project version and are installed compressed, as Debian does.
 foreach(page IN LISTS PAYOUT_MAN_PAGES)
   configure_file(${PROJECT_SOURCE_DIR}/docs/man/${page} ${PROJECT_BINARY_DIR}/man/${page} @ONLY)
   add_custom_command(
