@@ -244,11 +244,18 @@ CsvReader::Status CsvReader::Next() {
 
 CsvWriter::CsvWriter(Output& out, char delimiter, std::size_t buffer_size)
     : out_(&out), delimiter_(delimiter), buffer_size_(buffer_size) {
+  MarkSpecial();
   buffer_.reserve(buffer_size_ + 4096);
 }
 
 CsvWriter::CsvWriter(char delimiter)
-    : out_(nullptr), delimiter_(delimiter), at_start_(false), buffer_size_(0) {}
+    : out_(nullptr), delimiter_(delimiter), at_start_(false), buffer_size_(0) {
+  MarkSpecial();
+}
+
+void CsvWriter::MarkSpecial() {
+  for (const char c : {delimiter_, '"', '\r', '\n'}) special_[static_cast<unsigned char>(c)] = true;
+}
 
 void CsvWriter::Field(std::string_view text) {
   if (!first_in_record_) buffer_ += delimiter_;
@@ -256,7 +263,7 @@ void CsvWriter::Field(std::string_view text) {
   bool quote = at_start_ && text.starts_with(kByteOrderMark);
   at_start_ = false;
   for (const char c : text) {
-    if (c == delimiter_ || c == '"' || c == '\r' || c == '\n') {
+    if (special_[static_cast<unsigned char>(c)]) {
       quote = true;
       break;
     }

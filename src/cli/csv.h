@@ -7,6 +7,7 @@
 // same however long the input is, and a steady stream of records allocates nothing.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -120,8 +121,12 @@ class CsvWriter {
   std::string& Buffer() noexcept { return buffer_; }
 
  private:
+  void MarkSpecial();
+
   Output* out_;
   char delimiter_;
+  // The bytes that make a field quoted: the delimiter, the quote, CR and LF.
+  std::array<bool, 256> special_{};
   bool first_in_record_ = true;
   bool at_start_ = true;
   std::size_t buffer_size_;

@@ -73,10 +73,10 @@ void WriteHeader(CsvWriter& out, const Layout& layout, const Settings& s) {
 // allocates nothing: the market read, the library's workspace and the cells.
 struct Scratch {
   Market market;
-  std::vector<market::Real> implied;
   market::RepriceWorkspace reprice;
   std::vector<std::string> cells;
   std::string unwritten;
+  std::string problem;  // why the output format cannot hold an odds
   std::string error;
 };
 
@@ -109,13 +109,13 @@ bool WriteMarket(CsvWriter& out, std::span<const std::string> fields, const Layo
     ReadRecordOdds(fields.subspan(id_fields), n, s, m);
     const market::RepricedMarket& r = market::RepriceAtTarget(
         m, target, RepriceRequestOf(s, FairProbabilities::kLeftOut), scratch.reprice);
-    scratch.implied.resize(n);
-    market::ImpliedProbabilities(m.odds, scratch.implied);
-    const market::Measures measures = market::Measure(scratch.implied, m.winners);
+    // Measure's payout, k / the sum of 1/o, without its other measures.
+    const market::Real payout = market::PayoutOfOdds(m.odds, m.winners);
     // Every cell is made before any is written, so a record that fails halfway leaves none.
     std::vector<std::string>& cells = scratch.cells;
     cells.resize(n + 2);
-    cells[0] = Fixed(measures.payout, 6, s);
+    cells[0].clear();
+    market::AppendDecimals(cells[0], payout, 6, s.separator);
     // Odds the output format cannot hold leave their own field empty and are named in the
     // error field; the record's other fields stand.
     std::string& unwritten = scratch.unwritten;
@@ -126,18 +126,18 @@ bool WriteMarket(CsvWriter& out, std::span<const std::string> fields, const Layo
         continue;
       }
       const market::Real odds = r.rounded ? r.rounded->prices[i].Value() : r.odds[i];
-      market::WrittenOdds written = market::FormatOdds(odds, s.out, s.decimals, s.separator);
-      if (!written.Ok()) {
+      if (!market::FormatOddsInto(odds, s.out, s.decimals, s.separator, cells[i + 1],
+                                  scratch.problem)) {
         if (!unwritten.empty()) unwritten += "; ";
         // Appended piece by piece: GCC 12 warns -Wrestrict, wrongly, on "…" + std::string.
         unwritten += "outcome ";
         unwritten += std::to_string(i + 1);
         unwritten += ": ";
-        unwritten += written.problem;
+        unwritten += scratch.problem;
       }
-      cells[i + 1] = std::move(written.text);
     }
-    cells[n + 1] = Fixed(r.rounded ? r.rounded->payout : r.payout, 6, s);
+    cells[n + 1].clear();
+    market::AppendDecimals(cells[n + 1], r.rounded ? r.rounded->payout : r.payout, 6, s.separator);
     for (const std::string& cell : cells) out.Field(cell);
     out.Field(unwritten);
   } catch (const InputError& e) {
