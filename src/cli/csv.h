@@ -74,7 +74,8 @@ class CsvReader {
   bool Refill();
   std::string* FieldBuffer();
   bool Take(std::string* field, std::size_t start);
-  bool WithinLimit();
+  bool WithinLimit() { return taken_ + pos_ - record_start_ <= max_record_bytes_ || TooLong(); }
+  bool TooLong();
   bool ReadQuoted(std::string* field);
   bool ReadUnquoted(std::string* field);
   bool Fail(std::string problem, long line);
@@ -82,6 +83,8 @@ class CsvReader {
 
   int fd_;
   char delimiter_;
+  // The bytes that end an unquoted stretch of a field: the delimiter, the quote, CR and LF.
+  std::array<bool, 256> stops_{};
   std::size_t kept_fields_;
   std::function<void()> before_read_;
   std::size_t buffer_size_;

@@ -87,8 +87,14 @@ void ReadRecordOdds(std::span<const std::string> fields, std::size_t n, const Se
   m.odds.clear();
   for (std::size_t i = 0; i < n; ++i) {
     std::string_view item = fields[i];
-    // NAME=ODDS as on the command line; the layout names the outcomes.
-    if (const auto eq = item.find('='); eq != std::string_view::npos) item.remove_prefix(eq + 1);
+    // NAME=ODDS as on the command line; the layout names the outcomes. A field is a few
+    // bytes: looked through here rather than by a call of memchr.
+    for (std::size_t at = 0; at < item.size(); ++at) {
+      if (item[at] == '=') {
+        item.remove_prefix(at + 1);
+        break;
+      }
+    }
     try {
       m.odds.push_back(market::ReadOdds(item, s.in, s.separator));
     } catch (const InputError& error) {

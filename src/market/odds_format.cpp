@@ -116,27 +116,33 @@ constexpr Real kPowersOfTen[kExactPowers] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  
 // decimals: m / 10^k with both exact, so the
 // one division, correctly rounded, is what strtold gives. Others are left to strtold.
 bool ReadShortDecimal(std::string_view text, char separator, Real& value) noexcept {
-  std::size_t i = 0;
-  const bool negative = !text.empty() && text[0] == '-';
-  if (!text.empty() && (text[0] == '+' || text[0] == '-')) ++i;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = p != end && *p == '-';
+  if (p != end && (*p == '+' || *p == '-')) ++p;
   std::uint64_t m = 0;
-  int significant = 0, decimals = 0;
-  bool digits = false, point = false;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c >= '0' && c <= '9') {
+  int significant = 0;
+  bool digits = false;
+  // The digits from `at` on, which it leaves past them; false past 19 significant ones.
+  auto take = [&](const char*& at) {
+    for (; at != end; ++at) {
+      const auto d = static_cast<unsigned>(*at - '0');
+      if (d > 9) break;
       digits = true;
-      if (m != 0 || c != '0') ++significant;
+      if (m != 0 || d != 0) ++significant;
       if (significant > 19) return false;
-      m = m * 10 + static_cast<std::uint64_t>(c - '0');
-      if (point) ++decimals;
-    } else if (c == separator && !point) {
-      point = true;
-    } else {
-      return false;
+      m = m * 10 + d;
     }
+    return true;
+  };
+  if (!take(p)) return false;
+  int decimals = 0;
+  if (p != end && *p == separator) {
+    const char* first = ++p;
+    if (!take(p)) return false;
+    decimals = static_cast<int>(p - first);
   }
-  if (!digits || decimals >= kExactPowers) return false;
+  if (p != end || !digits || decimals >= kExactPowers) return false;
   const Real magnitude = static_cast<Real>(m) / kPowersOfTen[decimals];
   value = negative ? -magnitude : magnitude;
   return true;
