@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <random>
@@ -17,6 +18,25 @@ namespace payout::market {
 namespace {
 
 std::string Text(const std::optional<Price>& price) { return price ? price->Text() : "none"; }
+
+// A price's text is printf's "%lld%c%0*lld" of its whole units and the rest, by integer steps
+// where it can be: small and large units, a rest that needs its leading zeros, either
+// separator, and a negative price, which only printf writes.
+TEST(PriceText, IsPrintfsDigits) {
+  const Price prices[] = {
+      {101, 2}, {100, 2},    {105, 2}, {1000, 3},  {1005, 3},         {1050, 3},
+      {5, 2},   {0, 2},      {0, 3},   {99999, 3}, {100000000000, 2}, {9223372036854775807, 3},
+      {-5, 2},  {-123456, 3}};
+  for (const Price& price : prices) {
+    for (const char separator : {'.', ','}) {
+      const long long scale = price.decimals == 3 ? 1000 : 100;
+      char want[64];
+      std::snprintf(want, sizeof want, "%lld%c%0*lld", static_cast<long long>(price.units) / scale,
+                    separator, price.decimals, static_cast<long long>(price.units) % scale);
+      EXPECT_EQ(price.Text(separator), want) << price.units << " " << price.decimals;
+    }
+  }
+}
 
 struct NeighbourCase {
   Real odds;
