@@ -77,6 +77,7 @@ struct Scratch {
   std::vector<std::string> cells;
   std::string unwritten;
   std::string problem;  // why the output format cannot hold an odds
+  std::string refusal;  // why the method gives no odds for the market
   std::string error;
 };
 
@@ -104,6 +105,18 @@ void ReadRecordOdds(std::span<const std::string> fields, std::size_t n, const Se
   market::Validate(m);
 }
 
+// A failed record's line: its fields empty and the message in the error field, which is kept in
+// `error` too.
+bool WriteFailure(CsvWriter& out, std::size_t n, const std::string& message, std::string& error) {
+  out.Field("");
+  for (std::size_t i = 0; i < n; ++i) out.Field("");
+  out.Field("");
+  out.Field(message);
+  if (&error != &message) error = message;
+  out.EndRecord();
+  return false;
+}
+
 // One market's output line. Returns false, with the message in `scratch.error`, when it fails.
 bool WriteMarket(CsvWriter& out, std::span<const std::string> fields, const Layout& layout,
                  const Settings& s, market::Real target, Scratch& scratch) {
@@ -113,8 +126,12 @@ bool WriteMarket(CsvWriter& out, std::span<const std::string> fields, const Layo
   try {
     Market& m = scratch.market;
     ReadRecordOdds(fields.subspan(id_fields), n, s, m);
-    const market::RepricedMarket& r = market::RepriceAtTarget(
-        m, target, RepriceRequestOf(s, FairProbabilities::kLeftOut), scratch.reprice);
+    const market::RepricedMarket* repriced =
+        market::RepriceAtTarget(m, target, RepriceRequestOf(s, FairProbabilities::kLeftOut),
+                                scratch.reprice, scratch.refusal);
+    // A refusal is written as an InputError would be, without the cost of throwing one.
+    if (repriced == nullptr) return WriteFailure(out, n, scratch.refusal, scratch.error);
+    const market::RepricedMarket& r = *repriced;
     // Measure's payout, k / the sum of 1/o, without its other measures.
     const market::Real payout = market::PayoutOfOdds(m.odds, m.winners);
     // Every cell is made before any is written, so a record that fails halfway leaves none.
@@ -147,13 +164,7 @@ bool WriteMarket(CsvWriter& out, std::span<const std::string> fields, const Layo
     for (const std::string& cell : cells) out.Field(cell);
     out.Field(unwritten);
   } catch (const InputError& e) {
-    out.Field("");
-    for (std::size_t i = 0; i < n; ++i) out.Field("");
-    out.Field("");
-    out.Field(e.Message());
-    scratch.error = e.Message();
-    out.EndRecord();
-    return false;
+    return WriteFailure(out, n, e.Message(), scratch.error);
   }
   out.EndRecord();
   return true;

@@ -237,11 +237,13 @@ void ExpectSameValues(const std::vector<Real>& a, const std::vector<Real>& b,
 }
 
 // One workspace through markets of changing size, with and without a grid and fair values,
-// including ones that throw: each answer is what a fresh call gives, nothing left over.
+// including ones that throw: each answer is what a fresh call gives, nothing left over. The
+// overload that returns refusals gives the same answers, and a refusal's message is the one
+// thrown.
 TEST(RepriceWorkspace, ReusedFromMarketToMarketGivesWhatAFreshCallGives) {
   std::mt19937_64 random(7);
-  RepriceWorkspace workspace;
-  int thrown = 0;
+  RepriceWorkspace workspace, refusing;
+  int thrown = 0, refused = 0;
   for (int round = 0; round < 400; ++round) {
     const std::size_t n = 2 + static_cast<std::size_t>(random() % 9);
     Market m;
@@ -279,8 +281,29 @@ TEST(RepriceWorkspace, ReusedFromMarketToMarketGivesWhatAFreshCallGives) {
       ++thrown;
     }
     EXPECT_EQ(reused_error, fresh_error) << where;
+    std::string refusal = "stale", refusing_error;
+    try {
+      const RepricedMarket* r = RepriceAtTarget(m, target, request, refusing, refusal);
+      if (r == nullptr) {
+        refusing_error = refusal;
+        ++refused;
+      } else {
+        ASSERT_TRUE(fresh) << where;
+        ExpectSame(r->result, fresh->result, where);
+        ExpectSameValues(r->odds, fresh->odds, where);
+        EXPECT_TRUE(Same(r->payout, fresh->payout)) << where;
+        ASSERT_EQ(r->rounded.has_value(), fresh->rounded.has_value()) << where;
+        if (r->rounded) {
+          EXPECT_EQ(r->rounded->prices, fresh->rounded->prices) << where;
+        }
+      }
+    } catch (const InputError& e) {
+      refusing_error = e.Message();
+    }
+    EXPECT_EQ(refusing_error, fresh_error) << where;
   }
   EXPECT_GT(thrown, 0);  // the errors were met too
+  EXPECT_GT(refused, 0);
 }
 
 }  // namespace
