@@ -301,13 +301,33 @@ char* FormatShortFixed(Real value, int decimals, char separator, char* end) {
   if (exponent < -56 || exponent > 63 || (fields.significand >> 63) == 0) return nullptr;
   const std::uint64_t power = kPowers10[decimals];
   const Uint128 product = static_cast<Uint128>(fields.significand) * power;
+  const auto hi = static_cast<std::uint64_t>(product >> 64);
+  const auto lo = static_cast<std::uint64_t>(product);
   const int shift = 64 - exponent;  // from 1 to 120
-  Uint128 q = product >> shift;
-  const Uint128 rest = product & ((static_cast<Uint128>(1) << shift) - 1);
-  const Uint128 half = static_cast<Uint128>(1) << (shift - 1);
-  if (rest > half || (rest == half && (q & 1) != 0)) ++q;
-  if ((q >> 64) != 0) return nullptr;
-  auto scaled = static_cast<std::uint64_t>(q);
+  // q = product >> shift and the rest below it, compared with half of 2^shift, in 64-bit words:
+  // a shift within the low word (odds, values of 1 and more) or past it (payout rates).
+  std::uint64_t scaled = 0;
+  bool up = false;
+  if (shift < 64) {
+    if ((hi >> shift) != 0) return nullptr;
+    scaled = (hi << (64 - shift)) | (lo >> shift);
+    const std::uint64_t rest = lo & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    up = rest > half || (rest == half && (scaled & 1) != 0);
+    if (up && scaled == ~std::uint64_t{0}) return nullptr;
+  } else {
+    const int t = shift - 64;  // from 0 to 56
+    scaled = hi >> t;
+    if (t == 0) {
+      const std::uint64_t half = std::uint64_t{1} << 63;
+      up = lo > half || (lo == half && (scaled & 1) != 0);
+    } else {
+      const std::uint64_t rest = hi & ((std::uint64_t{1} << t) - 1);
+      const std::uint64_t half = std::uint64_t{1} << (t - 1);
+      up = rest > half || (rest == half && (lo != 0 || (scaled & 1) != 0));
+    }
+  }
+  if (up) ++scaled;
   // The digits from the last, two at a time: the decimals, the separator, and at least one
   // whole digit.
   char* p = end;
