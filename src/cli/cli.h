@@ -62,6 +62,8 @@ std::span<const Subcommand> MarketSubcommands();
 void PrintError(const Context& context, std::string_view message);
 // "payoutcalc: WHAT: MESSAGE" (or "payoutcalc: MESSAGE" for an empty `what`) on its own line.
 void PrintProblem(const Context& context, std::string_view what, std::string_view message);
+// PrintProblem's line appended to `out`, for a caller that puts several out in one write.
+void AppendProblem(std::string& out, std::string_view what, std::string_view message);
 
 // The box commands' initial target "0.895" with the decimal separator in use.
 std::string DefaultTarget(const Context& context);

@@ -39,7 +39,9 @@ CsvReader::CsvReader(int fd, char delimiter, std::size_t kept_fields,
       buffer_size_(buffer_size < kByteOrderMark.size() ? kByteOrderMark.size() : buffer_size),
       max_record_bytes_(max_record_bytes),
       storage_(new char[buffer_size_]),
-      buffer_(storage_.get()) {}
+      buffer_(storage_.get()) {
+  for (const char c : {delimiter_, '"', '\r', '\n'}) stops_[static_cast<unsigned char>(c)] = true;
+}
 
 CsvReader::CsvReader(char delimiter, std::size_t kept_fields, std::size_t max_record_bytes)
     : fd_(-1),
@@ -47,7 +49,9 @@ CsvReader::CsvReader(char delimiter, std::size_t kept_fields, std::size_t max_re
       kept_fields_(kept_fields),
       buffer_size_(0),
       max_record_bytes_(max_record_bytes),
-      eof_(true) {}
+      eof_(true) {
+  for (const char c : {delimiter_, '"', '\r', '\n'}) stops_[static_cast<unsigned char>(c)] = true;
+}
 
 void CsvReader::Reset(std::string_view block, long first_line, bool at_input_start,
                       const std::string* read_error) {
@@ -138,8 +142,7 @@ bool CsvReader::Take(std::string* field, std::size_t start) {
   return WithinLimit();
 }
 
-bool CsvReader::WithinLimit() {
-  if (taken_ + pos_ - record_start_ <= max_record_bytes_) return true;
+bool CsvReader::TooLong() {
   return Fail("the record is longer than " + std::to_string(max_record_bytes_) + " bytes",
               record_line_);
 }
@@ -171,11 +174,7 @@ bool CsvReader::ReadQuoted(std::string* field) {
 bool CsvReader::ReadUnquoted(std::string* field) {
   for (;;) {
     const std::size_t start = pos_;
-    while (pos_ < end_) {
-      const char c = buffer_[pos_];
-      if (c == delimiter_ || c == '\n' || c == '"' || c == '\r') break;
-      ++pos_;
-    }
+    while (pos_ < end_ && !stops_[static_cast<unsigned char>(buffer_[pos_])]) ++pos_;
     if (!Take(field, start)) return false;
     const int c = Peek();
     if (c < 0 || c == static_cast<unsigned char>(delimiter_) || c == '\n' || c == '"') return true;
@@ -244,11 +243,18 @@ CsvReader::Status CsvReader::Next() {
 
 CsvWriter::CsvWriter(Output& out, char delimiter, std::size_t buffer_size)
     : out_(&out), delimiter_(delimiter), buffer_size_(buffer_size) {
+  MarkSpecial();
   buffer_.reserve(buffer_size_ + 4096);
 }
 
 CsvWriter::CsvWriter(char delimiter)
-    : out_(nullptr), delimiter_(delimiter), at_start_(false), buffer_size_(0) {}
+    : out_(nullptr), delimiter_(delimiter), at_start_(false), buffer_size_(0) {
+  MarkSpecial();
+}
+
+void CsvWriter::MarkSpecial() {
+  for (const char c : {delimiter_, '"', '\r', '\n'}) special_[static_cast<unsigned char>(c)] = true;
+}
 
 void CsvWriter::Field(std::string_view text) {
   if (!first_in_record_) buffer_ += delimiter_;
@@ -256,7 +262,7 @@ void CsvWriter::Field(std::string_view text) {
   bool quote = at_start_ && text.starts_with(kByteOrderMark);
   at_start_ = false;
   for (const char c : text) {
-    if (c == delimiter_ || c == '"' || c == '\r' || c == '\n') {
+    if (special_[static_cast<unsigned char>(c)]) {
       quote = true;
       break;
     }

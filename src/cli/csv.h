@@ -7,6 +7,7 @@
 // same however long the input is, and a steady stream of records allocates nothing.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -73,7 +74,8 @@ class CsvReader {
   bool Refill();
   std::string* FieldBuffer();
   bool Take(std::string* field, std::size_t start);
-  bool WithinLimit();
+  bool WithinLimit() { return taken_ + pos_ - record_start_ <= max_record_bytes_ || TooLong(); }
+  bool TooLong();
   bool ReadQuoted(std::string* field);
   bool ReadUnquoted(std::string* field);
   bool Fail(std::string problem, long line);
@@ -81,6 +83,8 @@ class CsvReader {
 
   int fd_;
   char delimiter_;
+  // The bytes that end an unquoted stretch of a field: the delimiter, the quote, CR and LF.
+  std::array<bool, 256> stops_{};
   std::size_t kept_fields_;
   std::function<void()> before_read_;
   std::size_t buffer_size_;
@@ -120,8 +124,12 @@ class CsvWriter {
   std::string& Buffer() noexcept { return buffer_; }
 
  private:
+  void MarkSpecial();
+
   Output* out_;
   char delimiter_;
+  // The bytes that make a field quoted: the delimiter, the quote, CR and LF.
+  std::array<bool, 256> special_{};
   bool first_in_record_ = true;
   bool at_start_ = true;
   std::size_t buffer_size_;

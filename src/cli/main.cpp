@@ -23,14 +23,19 @@ void PrintError(const Context& context, std::string_view message) {
   std::fwrite(text.data(), 1, text.size(), context.err);
 }
 
-void PrintProblem(const Context& context, std::string_view what, std::string_view message) {
-  std::string text = "payoutcalc: ";
+void AppendProblem(std::string& out, std::string_view what, std::string_view message) {
+  out += "payoutcalc: ";
   if (!what.empty()) {
-    text += what;
-    text += ": ";
+    out += what;
+    out += ": ";
   }
-  text += VisibleText(message);
-  text += '\n';
+  out += VisibleText(message);
+  out += '\n';
+}
+
+void PrintProblem(const Context& context, std::string_view what, std::string_view message) {
+  std::string text;
+  AppendProblem(text, what, message);
   std::fwrite(text.data(), 1, text.size(), context.err);
 }
 

@@ -73,10 +73,11 @@ void WriteHeader(CsvWriter& out, const Layout& layout, const Settings& s) {
 // allocates nothing: the market read, the library's workspace and the cells.
 struct Scratch {
   Market market;
-  std::vector<market::Real> implied;
   market::RepriceWorkspace reprice;
   std::vector<std::string> cells;
   std::string unwritten;
+  std::string problem;  // why the output format cannot hold an odds
+  std::string refusal;  // why the method gives no odds for the market
   std::string error;
 };
 
@@ -87,8 +88,14 @@ void ReadRecordOdds(std::span<const std::string> fields, std::size_t n, const Se
   m.odds.clear();
   for (std::size_t i = 0; i < n; ++i) {
     std::string_view item = fields[i];
-    // NAME=ODDS as on the command line; the layout names the outcomes.
-    if (const auto eq = item.find('='); eq != std::string_view::npos) item.remove_prefix(eq + 1);
+    // NAME=ODDS as on the command line; the layout names the outcomes. A field is a few
+    // bytes: looked through here rather than by a call of memchr.
+    for (std::size_t at = 0; at < item.size(); ++at) {
+      if (item[at] == '=') {
+        item.remove_prefix(at + 1);
+        break;
+      }
+    }
     try {
       m.odds.push_back(market::ReadOdds(item, s.in, s.separator));
     } catch (const InputError& error) {
@@ -96,6 +103,18 @@ void ReadRecordOdds(std::span<const std::string> fields, std::size_t n, const Se
     }
   }
   market::Validate(m);
+}
+
+// A failed record's line: its fields empty and the message in the error field, which is kept in
+// `error` too.
+bool WriteFailure(CsvWriter& out, std::size_t n, const std::string& message, std::string& error) {
+  out.Field("");
+  for (std::size_t i = 0; i < n; ++i) out.Field("");
+  out.Field("");
+  out.Field(message);
+  if (&error != &message) error = message;
+  out.EndRecord();
+  return false;
 }
 
 // One market's output line. Returns false, with the message in `scratch.error`, when it fails.
@@ -107,15 +126,19 @@ bool WriteMarket(CsvWriter& out, std::span<const std::string> fields, const Layo
   try {
     Market& m = scratch.market;
     ReadRecordOdds(fields.subspan(id_fields), n, s, m);
-    const market::RepricedMarket& r = market::RepriceAtTarget(
-        m, target, RepriceRequestOf(s, FairProbabilities::kLeftOut), scratch.reprice);
-    scratch.implied.resize(n);
-    market::ImpliedProbabilities(m.odds, scratch.implied);
-    const market::Measures measures = market::Measure(scratch.implied, m.winners);
+    const market::RepricedMarket* repriced =
+        market::RepriceAtTarget(m, target, RepriceRequestOf(s, FairProbabilities::kLeftOut),
+                                scratch.reprice, scratch.refusal);
+    // A refusal is written as an InputError would be, without the cost of throwing one.
+    if (repriced == nullptr) return WriteFailure(out, n, scratch.refusal, scratch.error);
+    const market::RepricedMarket& r = *repriced;
+    // Measure's payout, k / the sum of 1/o, without its other measures.
+    const market::Real payout = market::PayoutOfOdds(m.odds, m.winners);
     // Every cell is made before any is written, so a record that fails halfway leaves none.
     std::vector<std::string>& cells = scratch.cells;
     cells.resize(n + 2);
-    cells[0] = Fixed(measures.payout, 6, s);
+    cells[0].clear();
+    market::AppendDecimals(cells[0], payout, 6, s.separator);
     // Odds the output format cannot hold leave their own field empty and are named in the
     // error field; the record's other fields stand.
     std::string& unwritten = scratch.unwritten;
@@ -126,28 +149,22 @@ bool WriteMarket(CsvWriter& out, std::span<const std::string> fields, const Layo
         continue;
       }
       const market::Real odds = r.rounded ? r.rounded->prices[i].Value() : r.odds[i];
-      market::WrittenOdds written = market::FormatOdds(odds, s.out, s.decimals, s.separator);
-      if (!written.Ok()) {
+      if (!market::FormatOddsInto(odds, s.out, s.decimals, s.separator, cells[i + 1],
+                                  scratch.problem)) {
         if (!unwritten.empty()) unwritten += "; ";
         // Appended piece by piece: GCC 12 warns -Wrestrict, wrongly, on "…" + std::string.
         unwritten += "outcome ";
         unwritten += std::to_string(i + 1);
         unwritten += ": ";
-        unwritten += written.problem;
+        unwritten += scratch.problem;
       }
-      cells[i + 1] = std::move(written.text);
     }
-    cells[n + 1] = Fixed(r.rounded ? r.rounded->payout : r.payout, 6, s);
+    cells[n + 1].clear();
+    market::AppendDecimals(cells[n + 1], r.rounded ? r.rounded->payout : r.payout, 6, s.separator);
     for (const std::string& cell : cells) out.Field(cell);
     out.Field(unwritten);
   } catch (const InputError& e) {
-    out.Field("");
-    for (std::size_t i = 0; i < n; ++i) out.Field("");
-    out.Field("");
-    out.Field(e.Message());
-    scratch.error = e.Message();
-    out.EndRecord();
-    return false;
+    return WriteFailure(out, n, e.Message(), scratch.error);
   }
   out.EndRecord();
   return true;

@@ -16,6 +16,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -205,7 +206,13 @@ class BlockWriter {
     Output& out = *context_.out;
     if (!header_written_ && answer.first_answered) Header(block.first.get());
     out.Write(answer.text);
-    for (const BlockAnswer::Message& m : answer.messages) Problem(m);
+    if (!answer.messages.empty()) {
+      // The block's messages in one write: standard error has no buffer, and a batch may
+      // refuse a record in every few dozen.
+      problems_.clear();
+      for (const BlockAnswer::Message& m : answer.messages) AppendRecordProblem(problems_, m);
+      std::fwrite(problems_.data(), 1, problems_.size(), context_.err);
+    }
     if (answer.any_failed) status_ = kExitError;
     if (!out.Flush()) return End(kExitUsage);
     if (answer.stop) {
@@ -231,14 +238,20 @@ class BlockWriter {
     return header.Flush();
   }
 
-  void Problem(const BlockAnswer::Message& m) {
+  void AppendRecordProblem(std::string& out, const BlockAnswer::Message& m) const {
     std::string text = "record ";
     text += std::to_string(records_ + m.record);
     text += " (line ";
     text += std::to_string(m.line);
     text += "): ";
     text += m.text;
-    PrintProblem(context_, settings_.command, text);
+    AppendProblem(out, settings_.command, text);
+  }
+
+  void Problem(const BlockAnswer::Message& m) {
+    std::string text;
+    AppendRecordProblem(text, m);
+    std::fwrite(text.data(), 1, text.size(), context_.err);
   }
 
   bool End(int status) {
@@ -251,6 +264,7 @@ class BlockWriter {
   WriteHeader write_header_;
   bool header_written_ = false;
   long records_ = 0;
+  std::string problems_;
   int status_ = kExitOk;
 };
 

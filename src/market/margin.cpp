@@ -55,9 +55,10 @@ MethodResult ClosedForm(Real parameter, std::span<const Real> values, Real total
 }
 
 // Room for a market's values without allocating, for all but very large markets.
-class Scratch {
+template <class T>
+class BasicScratch {
  public:
-  explicit Scratch(std::size_t n) {
+  explicit BasicScratch(std::size_t n) {
     if (n <= small_.size()) {
       view_ = {small_.data(), n};
     } else {
@@ -65,14 +66,47 @@ class Scratch {
       view_ = large_;
     }
   }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  std::span<Real> Values() noexcept { return view_; }
+  BasicScratch(const BasicScratch&) = delete;
+  BasicScratch& operator=(const BasicScratch&) = delete;
+  std::span<T> Values() noexcept { return view_; }
 
  private:
-  std::array<Real, 32> small_;
-  std::vector<Real> large_;
-  std::span<Real> view_;
+  std::array<T, 32> small_;
+  std::vector<T> large_;
+  std::span<T> view_;
+};
+using Scratch = BasicScratch<Real>;
+
+// The logarithms of a power solve, with what the approach in double needs of them: each as a
+// double, and their exponentials at lambda = 1, where every solve starts (computed once for the
+// two solves of a reprice).
+class PowerLogs {
+ public:
+  explicit PowerLogs(std::span<const Real> implied)
+      : logs_(implied.size()), coarse_(implied.size()), at_one_(implied.size()) {
+    for (std::size_t i = 0; i < implied.size(); ++i) {
+      logs_.Values()[i] = std::log(implied[i]);
+      coarse_.Values()[i] = static_cast<double>(logs_.Values()[i]);
+    }
+  }
+  std::span<Real> Logs() noexcept { return logs_.Values(); }
+  std::span<double> Coarse() noexcept { return coarse_.Values(); }
+  // exp(1.0 * l) of every coarse logarithm.
+  std::span<const double> AtOne() {
+    if (!have_at_one_) {
+      for (std::size_t i = 0; i < coarse_.Values().size(); ++i) {
+        at_one_.Values()[i] = std::exp(1.0 * coarse_.Values()[i]);
+      }
+      have_at_one_ = true;
+    }
+    return at_one_.Values();
+  }
+
+ private:
+  Scratch logs_;
+  BasicScratch<double> coarse_;
+  BasicScratch<double> at_one_;
+  bool have_at_one_ = false;
 };
 
 // Writes p = exp(lambda l) with sum p = total into `p`, for the logarithms `logs`.
@@ -83,14 +117,24 @@ class Scratch {
 // small a step p changes by the factor 1 - l * step with an error of the same order: below the
 // x87 format's precision, and some hundred units of binary128's last place, far inside
 // kResidualLimit. No further exp is needed.
-Root SolvePower(std::span<const Real> logs, Real total, Real guess, std::span<Real> p) {
+Root SolvePower(PowerLogs& power_logs, Real total, Real guess, std::span<Real> p) {
+  const std::span<const Real> logs = power_logs.Logs();
+  const std::span<const double> coarse_logs = power_logs.Coarse();
   const auto total_d = static_cast<double>(total);
   auto coarse_f = [&](double lambda) {
     BasicEvaluation<double> e{-total_d, 0.0};
-    for (const Real l : logs) {
-      const double pd = std::exp(lambda * static_cast<double>(l));
+    if (lambda == 1.0) {
+      const std::span<const double> at_one = power_logs.AtOne();
+      for (std::size_t i = 0; i < coarse_logs.size(); ++i) {
+        e.value += at_one[i];
+        e.slope += at_one[i] * coarse_logs[i];
+      }
+      return e;
+    }
+    for (const double l : coarse_logs) {
+      const double pd = std::exp(lambda * l);
       e.value += pd;
-      e.slope += pd * static_cast<double>(l);
+      e.slope += pd * l;
     }
     return e;
   };
@@ -172,9 +216,8 @@ MethodResult RemoveAdditive(std::span<const Real> implied, Real k, std::span<Rea
 }
 
 MethodResult RemovePower(std::span<const Real> implied, Real k, std::span<Real> fair) {
-  Scratch logs(implied.size());
-  for (std::size_t i = 0; i < implied.size(); ++i) logs.Values()[i] = std::log(implied[i]);
-  const Root root = SolvePower(logs.Values(), k, 1.0L, fair);
+  PowerLogs logs(implied);
+  const Root root = SolvePower(logs, k, 1.0L, fair);
   return Finish(root, fair, k);
 }
 
@@ -222,12 +265,11 @@ MethodResult RemoveStandardError(std::span<const Real> implied, Real k, std::spa
 // The power margin at another booksum is a power of the implied probabilities too:
 // (pi^lambda)^mu = pi^nu. `values` holds the implied probabilities on entry.
 MethodResult RepricePower(std::span<Real> values, Real k, Real target_sum) {
-  Scratch logs(values.size());
-  for (std::size_t i = 0; i < values.size(); ++i) logs.Values()[i] = std::log(values[i]);
-  const Root fair = SolvePower(logs.Values(), k, 1.0L, values);
+  PowerLogs logs(values);
+  const Root fair = SolvePower(logs, k, 1.0L, values);
   const MethodResult fair_result = Finish(fair, values, k);
   if (!fair_result.Ok()) return fair_result;
-  const Root root = SolvePower(logs.Values(), target_sum, 1.0L, values);
+  const Root root = SolvePower(logs, target_sum, 1.0L, values);
   MethodResult result = Finish(root, values, target_sum);
   result.parameter = fair.x / root.x;
   result.iterations += fair.evaluations;

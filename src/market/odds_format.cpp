@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <utility>
 
 #include "market/market.h"
 
@@ -114,27 +116,33 @@ constexpr Real kPowersOfTen[kExactPowers] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  
 // decimals: m / 10^k with both exact, so the
 // one division, correctly rounded, is what strtold gives. Others are left to strtold.
 bool ReadShortDecimal(std::string_view text, char separator, Real& value) noexcept {
-  std::size_t i = 0;
-  const bool negative = !text.empty() && text[0] == '-';
-  if (!text.empty() && (text[0] == '+' || text[0] == '-')) ++i;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = p != end && *p == '-';
+  if (p != end && (*p == '+' || *p == '-')) ++p;
   std::uint64_t m = 0;
-  int significant = 0, decimals = 0;
-  bool digits = false, point = false;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c >= '0' && c <= '9') {
+  int significant = 0;
+  bool digits = false;
+  // The digits from `at` on, which it leaves past them; false past 19 significant ones.
+  auto take = [&](const char*& at) {
+    for (; at != end; ++at) {
+      const auto d = static_cast<unsigned>(*at - '0');
+      if (d > 9) break;
       digits = true;
-      if (m != 0 || c != '0') ++significant;
+      if (m != 0 || d != 0) ++significant;
       if (significant > 19) return false;
-      m = m * 10 + static_cast<std::uint64_t>(c - '0');
-      if (point) ++decimals;
-    } else if (c == separator && !point) {
-      point = true;
-    } else {
-      return false;
+      m = m * 10 + d;
     }
+    return true;
+  };
+  if (!take(p)) return false;
+  int decimals = 0;
+  if (p != end && *p == separator) {
+    const char* first = ++p;
+    if (!take(p)) return false;
+    decimals = static_cast<int>(p - first);
   }
-  if (!digits || decimals >= kExactPowers) return false;
+  if (p != end || !digits || decimals >= kExactPowers) return false;
   const Real magnitude = static_cast<Real>(m) / kPowersOfTen[decimals];
   value = negative ? -magnitude : magnitude;
   return true;
@@ -224,53 +232,151 @@ namespace {
 
 __extension__ typedef unsigned __int128 Uint128;
 
+constexpr std::uint64_t kPowers10[19] = {1ULL,
+                                         10ULL,
+                                         100ULL,
+                                         1000ULL,
+                                         10000ULL,
+                                         100000ULL,
+                                         1000000ULL,
+                                         10000000ULL,
+                                         100000000ULL,
+                                         1000000000ULL,
+                                         10000000000ULL,
+                                         100000000000ULL,
+                                         1000000000000ULL,
+                                         10000000000000ULL,
+                                         100000000000000ULL,
+                                         1000000000000000ULL,
+                                         10000000000000000ULL,
+                                         100000000000000000ULL,
+                                         1000000000000000000ULL};
+
+// "00" to "99".
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The x87 format's fields, read from the bytes: the 64-bit significand with its explicit
+// integer bit, then sign and biased exponent. frexp and ldexp, which give the same, are calls
+// into the C library that cost more than the rest of a short number's formatting.
+struct ExtendedFields {
+  std::uint64_t significand;
+  int exponent;  // value = significand * 2^(exponent - 63) for a normal number
+  bool negative;
+};
+#if defined(__x86_64__) || defined(__i386__)
+constexpr bool kX87Layout = std::numeric_limits<Real>::digits == 64;
+ExtendedFields FieldsOf(Real value) noexcept {
+  unsigned char bytes[sizeof(Real)];
+  std::memcpy(bytes, &value, sizeof bytes);
+  ExtendedFields fields{};
+  std::memcpy(&fields.significand, bytes, sizeof fields.significand);
+  std::uint16_t top = 0;
+  std::memcpy(&top, bytes + 8, sizeof top);
+  fields.exponent = static_cast<int>(top & 0x7FFF) - 16383;
+  fields.negative = (top & 0x8000) != 0;
+  return fields;
+}
+#else
+constexpr bool kX87Layout = false;
+ExtendedFields FieldsOf(Real) noexcept { return {}; }
+#endif
+
 // printf's "%.*Lf" by integer steps for the values batch output meets: value = M * 2^(e - 64),
 // so value * 10^d = M * 10^d / 2^(64 - e), rounded to nearest, ties to even, as printf rounds
 // in that mode. False (nothing written) outside the range where the product fits 128 bits and
-// the result 64, and always where Real's significand is wider than 64 bits (binary128): M
-// would lose bits there.
-bool FormatShortFixed(Real value, int decimals, char separator, std::string& out) {
-  if constexpr (std::numeric_limits<Real>::digits > 64) return false;
-  if (!std::isfinite(value) || value == 0.0L || decimals < 0 || decimals > 18) return false;
-  int exponent = 0;
-  const Real fraction = std::frexp(std::fabs(value), &exponent);
-  if (exponent < -56 || exponent > 63) return false;
-  const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
-  std::uint64_t power = 1;
-  for (int i = 0; i < decimals; ++i) power *= 10;
-  const Uint128 product = static_cast<Uint128>(significand) * power;
+// the result 64, and always where Real is not the x87 format (binary128: M would lose bits).
+// The text ends at `end`, a buffer of kShortFixedRoom bytes; returns where it starts, or
+// nullptr.
+constexpr std::size_t kShortFixedRoom = 48;
+char* FormatShortFixed(Real value, int decimals, char separator, char* end) {
+  if constexpr (!kX87Layout) return nullptr;
+  if (decimals < 0 || decimals > 18) return nullptr;
+  const ExtendedFields fields = FieldsOf(value);
+  // frexp's exponent: value = (M / 2^64) * 2^exponent with M / 2^64 in [1/2, 1). Zero,
+  // subnormals, infinities and NaNs all fall outside the range.
+  const int exponent = fields.exponent + 1;
+  if (exponent < -56 || exponent > 63 || (fields.significand >> 63) == 0) return nullptr;
+  const std::uint64_t power = kPowers10[decimals];
+  const Uint128 product = static_cast<Uint128>(fields.significand) * power;
+  const auto hi = static_cast<std::uint64_t>(product >> 64);
+  const auto lo = static_cast<std::uint64_t>(product);
   const int shift = 64 - exponent;  // from 1 to 120
-  Uint128 q = product >> shift;
-  const Uint128 rest = product & ((static_cast<Uint128>(1) << shift) - 1);
-  const Uint128 half = static_cast<Uint128>(1) << (shift - 1);
-  if (rest > half || (rest == half && (q & 1) != 0)) ++q;
-  if ((q >> 64) != 0) return false;
-  const auto scaled = static_cast<std::uint64_t>(q);
-  const std::uint64_t whole = scaled / power;
-  std::uint64_t part = scaled % power;
-  char digits[48];
-  char* end = digits + sizeof digits;
+  // q = product >> shift and the rest below it, compared with half of 2^shift, in 64-bit words:
+  // a shift within the low word (odds, values of 1 and more) or past it (payout rates).
+  std::uint64_t scaled = 0;
+  bool up = false;
+  if (shift < 64) {
+    if ((hi >> shift) != 0) return nullptr;
+    scaled = (hi << (64 - shift)) | (lo >> shift);
+    const std::uint64_t rest = lo & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    up = rest > half || (rest == half && (scaled & 1) != 0);
+    if (up && scaled == ~std::uint64_t{0}) return nullptr;
+  } else {
+    const int t = shift - 64;  // from 0 to 56
+    scaled = hi >> t;
+    if (t == 0) {
+      const std::uint64_t half = std::uint64_t{1} << 63;
+      up = lo > half || (lo == half && (scaled & 1) != 0);
+    } else {
+      const std::uint64_t rest = hi & ((std::uint64_t{1} << t) - 1);
+      const std::uint64_t half = std::uint64_t{1} << (t - 1);
+      up = rest > half || (rest == half && (lo != 0 || (scaled & 1) != 0));
+    }
+  }
+  if (up) ++scaled;
+  // The digits from the last, two at a time: the decimals, the separator, and at least one
+  // whole digit.
   char* p = end;
-  for (int i = 0; i < decimals; ++i) {
-    *--p = static_cast<char>('0' + part % 10);
-    part /= 10;
+  const bool zero = scaled == 0;
+  int left = decimals;
+  for (; left >= 2; left -= 2) {
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * (scaled % 100), 2);
+    scaled /= 100;
+  }
+  if (left > 0) {
+    *--p = static_cast<char>('0' + scaled % 10);
+    scaled /= 10;
   }
   if (decimals > 0) *--p = separator;
-  std::uint64_t w = whole;
-  do {
-    *--p = static_cast<char>('0' + w % 10);
-    w /= 10;
-  } while (w != 0);
+  while (scaled >= 100) {
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * (scaled % 100), 2);
+    scaled /= 100;
+  }
+  if (scaled >= 10) {
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * scaled, 2);
+  } else {
+    *--p = static_cast<char>('0' + scaled);
+  }
   // printf's "-0.00" for a negative value that rounds to zero loses its sign below.
-  if (value < 0.0L && scaled != 0) *--p = '-';
-  out.assign(p, end);
-  return true;
+  if (fields.negative && !zero) *--p = '-';
+  return p;
 }
 
 }  // namespace
 
+void AppendDecimals(std::string& out, Real value, int decimals, char separator) {
+  char buffer[kShortFixedRoom];
+  char* const end = buffer + sizeof buffer;
+  if (const char* text = FormatShortFixed(value, decimals, separator, end)) {
+    out.append(text, static_cast<std::size_t>(end - text));
+  } else {
+    out += FormatDecimals(value, decimals, separator);
+  }
+}
+
 std::string FormatDecimals(Real value, int decimals, char separator) {
-  if (std::string out; FormatShortFixed(value, decimals, separator, out)) return out;
+  char buffer[kShortFixedRoom];
+  char* const end = buffer + sizeof buffer;
+  if (const char* text = FormatShortFixed(value, decimals, separator, end)) {
+    return std::string(text, static_cast<std::size_t>(end - text));
+  }
   // Sized first: a finite Real may take over 4,900 digits before the point.
   const int size = std::snprintf(nullptr, 0, "%.*Lf", decimals, value);
   std::string out(static_cast<std::size_t>(size), '\0');
@@ -300,7 +406,8 @@ bool ShowsZero(const std::string& text) {
 std::string FormatFigure(Real value, int decimals, char separator) {
   if (std::fabs(value) >= kGeneralFrom) return FormatGeneral(value, separator);
   std::string text = FormatDecimals(value, decimals, separator);
-  if (value == 0.0L || !ShowsZero(text)) return text;
+  // A value of 1 or more rounds to 1 or more: a significant digit shows.
+  if (value == 0.0L || std::fabs(value) >= 1.0L || !ShowsZero(text)) return text;
   // Down to the decimal of the first significant digit (10^k is exact for these k).
   for (int more = decimals + 1; more <= kMostDecimals; ++more) {
     if (std::fabs(value) * kPowersOfTen[more] >= 1.0L) {
@@ -360,6 +467,22 @@ WrittenOdds FormatOdds(Real odds, OddsFormat format, int decimals, char separato
       return {FormatFigure(odds < 2.0L ? -1.0L / win : win, decimals, separator), ""};
   }
   return {"", "no such format"};
+}
+
+bool FormatOddsInto(Real odds, OddsFormat format, int decimals, char separator, std::string& text,
+                    std::string& problem) {
+  text.clear();
+  problem.clear();
+  // FormatFigure's text for decimal odds in (1, kGeneralFrom), with no string of its own.
+  if (format == OddsFormat::kDecimal && odds > 1.0L && odds < kGeneralFrom) {
+    AppendDecimals(text, odds, decimals, separator);
+    return true;
+  }
+  WrittenOdds written = FormatOdds(odds, format, decimals, separator);
+  const bool ok = written.Ok();
+  text = std::move(written.text);
+  problem = std::move(written.problem);
+  return ok;
 }
 
 std::string WriteOdds(Real odds, OddsFormat format, int decimals, char separator) {

@@ -45,6 +45,11 @@ struct WrittenOdds {
 // odds whose net return is above 10^15 or nearer 0 than 1/1000.
 WrittenOdds FormatOdds(Real odds, OddsFormat format, int decimals, char separator = '.');
 
+// FormatOdds into `text` and `problem`, whose room is reused: a caller that writes odds after odds
+// allocates nothing for them. True when the odds are written (`problem` empty).
+bool FormatOddsInto(Real odds, OddsFormat format, int decimals, char separator, std::string& text,
+                    std::string& problem);
+
 // FormatOdds's text; throws InputError with its problem.
 //   WriteOdds(2.25, kFractional, 3) -> "5/4"; WriteOdds(1e19, kFractional, 3) throws.
 std::string WriteOdds(Real odds, OddsFormat format, int decimals, char separator = '.');
@@ -58,5 +63,7 @@ std::string FormatGeneral(Real value, char separator = '.');
 // A value with fixed decimals and the given separator ("%.*Lf"), "-0" shown as "0"; every
 // digit of any finite value.
 std::string FormatDecimals(Real value, int decimals, char separator = '.');
+// FormatDecimals's text appended to `out`.
+void AppendDecimals(std::string& out, Real value, int decimals, char separator = '.');
 
 }  // namespace payout::market

@@ -25,8 +25,8 @@ Real PayoutOfOdds(std::span<const Real> odds, int winners) noexcept {
   return winners / sum;
 }
 
-const RepricedMarket& RepriceAtTarget(const Market& m, Real target, const RepriceRequest& request,
-                                      RepriceWorkspace& workspace) {
+const RepricedMarket* RepriceAtTarget(const Market& m, Real target, const RepriceRequest& request,
+                                      RepriceWorkspace& workspace, std::string& refusal) {
   RepricedMarket& r = workspace.result;
   if (request.with_fair) {
     workspace.implied.resize(m.odds.size());
@@ -40,21 +40,22 @@ const RepricedMarket& RepriceAtTarget(const Market& m, Real target, const Repric
   r.odds.resize(m.odds.size());
   r.result = Reprice(request.method, m.odds, m.winners, target, r.odds);
   if (!r.result.Ok()) {
-    std::string message(MethodName(request.method));
-    message += ' ';
-    message += StatusName(r.result.status);
-    message += ": ";
-    message += r.result.reason;
-    throw InputError(std::move(message));
+    refusal = MethodName(request.method);
+    refusal += ' ';
+    refusal += StatusName(r.result.status);
+    refusal += ": ";
+    refusal += r.result.reason;
+    return nullptr;
   }
   for (std::size_t i = 0; i < r.odds.size(); ++i) {
     if (!(r.odds[i] > 1.0L) || !std::isfinite(r.odds[i])) {
       const std::string method(MethodName(request.method));
       const std::string label =
           m.names.empty() || m.names[i].empty() ? std::to_string(i + 1) : m.names[i];
-      throw InputError("outcome " + label + ": " + method + " gives odds " +
-                       Significant(r.odds[i], request.separator) + " at payout " +
-                       Significant(target, request.separator) + ", not above 1");
+      refusal = "outcome " + label + ": " + method + " gives odds " +
+                Significant(r.odds[i], request.separator) + " at payout " +
+                Significant(target, request.separator) + ", not above 1";
+      return nullptr;
     }
   }
   r.payout = PayoutOfOdds(r.odds, m.winners);
@@ -65,7 +66,15 @@ const RepricedMarket& RepriceAtTarget(const Market& m, Real target, const Repric
   } else {
     r.rounded.reset();
   }
-  return r;
+  return &r;
+}
+
+const RepricedMarket& RepriceAtTarget(const Market& m, Real target, const RepriceRequest& request,
+                                      RepriceWorkspace& workspace) {
+  std::string refusal;
+  const RepricedMarket* r = RepriceAtTarget(m, target, request, workspace, refusal);
+  if (r == nullptr) throw InputError(std::move(refusal));
+  return *r;
 }
 
 RepricedMarket RepriceAtTarget(const Market& m, Real target, const RepriceRequest& request) {

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "market/margin.h"
@@ -46,6 +47,14 @@ struct RepriceWorkspace {
 // the same InputErrors (after one, the workspace holds nothing of use).
 const RepricedMarket& RepriceAtTarget(const Market& market, Real target,
                                       const RepriceRequest& request, RepriceWorkspace& workspace);
+
+// The same, for a batch, where markets the method refuses are common and an exception each
+// would cost more than the market: a refusal (the method does not apply, does not converge, or
+// gives odds not above 1) returns nullptr with RepriceAtTarget's message in `refusal`. Other
+// InputErrors (a target no odds reach, odds with no price on the grid) are still thrown.
+const RepricedMarket* RepriceAtTarget(const Market& market, Real target,
+                                      const RepriceRequest& request, RepriceWorkspace& workspace,
+                                      std::string& refusal);
 
 // The payout of decimal odds: winners / the sum of 1/oᵢ, summed in order.
 Real PayoutOfOdds(std::span<const Real> odds, int winners) noexcept;

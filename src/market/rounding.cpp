@@ -105,6 +105,28 @@ Real Price::Value() const noexcept {
 
 std::string Price::Text(char separator) const {
   const std::int64_t scale = Scale(decimals);
+  // printf's digits by integer steps for the prices a grid holds, which are never negative:
+  // the whole units, the separator, the rest zero-padded to `decimals` digits.
+  if (units >= 0 && decimals >= 0 && decimals <= 24 && separator != '\0') {
+    char digits[64];
+    char* const end = digits + sizeof digits;
+    char* p = end;
+    auto rest = static_cast<std::uint64_t>(units % scale);
+    int width = 0;
+    do {
+      *--p = static_cast<char>('0' + rest % 10);
+      rest /= 10;
+      ++width;
+    } while (rest != 0);
+    for (; width < decimals; ++width) *--p = '0';
+    *--p = separator;
+    auto whole = static_cast<std::uint64_t>(units / scale);
+    do {
+      *--p = static_cast<char>('0' + whole % 10);
+      whole /= 10;
+    } while (whole != 0);
+    return std::string(p, static_cast<std::size_t>(end - p));
+  }
   char text[48];
   std::snprintf(text, sizeof text, "%lld%c%0*lld", static_cast<long long>(units / scale), separator,
                 decimals, static_cast<long long>(units % scale));

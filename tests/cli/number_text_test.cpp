@@ -46,6 +46,86 @@ TEST(NumberTexts, FormatDecimalsIsPrintf) {
   }
 }
 
+// The quick integer path against printf where it is easiest to get wrong: a carry into a new
+// digit, exact halves (ties to even), the ends of its range (2^-57 and 2^63, a result just
+// below and above 2^64), zero, negative values and values it leaves to printf. AppendDecimals
+// must give the same text after what the string held.
+TEST(NumberTexts, QuickDecimalsAtTheEdges) {
+  const struct {
+    Real value;
+    int decimals;
+  } cases[] = {
+      {9.5L, 0},
+      {999.5L, 0},
+      {0.5L, 0},
+      {1.5L, 0},
+      {2.5L, 0},
+      {-2.5L, 0},
+      {-0.5L, 0},
+      {0.125L, 2},
+      {0.375L, 2},
+      {9.875L, 2},
+      {99.9951171875L, 2},
+      {-0.0004L, 3},
+      {0.0005L, 3},
+      {-0.0005L, 3},
+      {0.0L, 3},
+      {-0.0L, 0},
+      {1.0L, 18},
+      {std::nextafter(1.0L, 0.0L), 18},
+      {std::nextafter(1.0L, 2.0L), 18},
+      {std::ldexp(1.0L, -57), 18},
+      {std::ldexp(1.0L, -58), 18},
+      {std::ldexp(1.0L, 63) - 1.0L, 0},
+      {std::ldexp(1.0L, 63), 0},
+      {-std::ldexp(1.0L, 63), 0},
+      {18446744073709551615.0L, 0},
+      {1844674407370955161.5L, 1},
+      {1e18L, 1},
+      {1e18L, 2},
+      {123456789.123456789L, 10},
+      {1e300L, 3},
+      {-1e-300L, 3},
+      {std::ldexp(1.0L, -16445), 3},
+      {HUGE_VALL, 3},
+      {-HUGE_VALL, 0},
+      {std::nanl(""), 2},
+  };
+  for (const auto& c : cases) {
+    const std::string want = PrintfFixed(c.value, c.decimals);
+    EXPECT_EQ(FormatDecimals(c.value, c.decimals), want)
+        << std::hexfloat << static_cast<double>(c.value) << " to " << c.decimals;
+    std::string appended = "x;";
+    AppendDecimals(appended, c.value, c.decimals);
+    EXPECT_EQ(appended, "x;" + want) << static_cast<double>(c.value);
+  }
+}
+
+// FormatOddsInto writes what FormatOdds writes, for every format, into strings that held an
+// earlier answer.
+TEST(NumberTexts, FormatOddsIntoIsFormatOdds) {
+  const Real odds[] = {1.0L,          std::nextafter(1.0L, 2.0L),
+                       1.0000001L,    1.5L,
+                       2.0L,          2.035L,
+                       3.0005L,       999.9995L,
+                       1e15L - 1.0L,  1e15L,
+                       1e20L,         HUGE_VALL,
+                       std::nanl(""), -3.0L};
+  std::string text = "stale", problem = "stale";
+  for (const OddsFormat format :
+       {OddsFormat::kDecimal, OddsFormat::kFractional, OddsFormat::kAmerican, OddsFormat::kHongKong,
+        OddsFormat::kMalay, OddsFormat::kIndonesian}) {
+    for (const Real o : odds) {
+      for (const int decimals : {0, 3, 6}) {
+        const WrittenOdds want = FormatOdds(o, format, decimals, ',');
+        EXPECT_EQ(FormatOddsInto(o, format, decimals, ',', text, problem), want.Ok());
+        EXPECT_EQ(text, want.text) << static_cast<double>(o);
+        EXPECT_EQ(problem, want.problem) << static_cast<double>(o);
+      }
+    }
+  }
+}
+
 TEST(NumberTexts, ReadPlainNumberIsStrtold) {
   std::mt19937_64 random(34);
   for (int i = 0; i < 400000; ++i) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <random>
@@ -17,6 +18,25 @@ namespace payout::market {
 namespace {
 
 std::string Text(const std::optional<Price>& price) { return price ? price->Text() : "none"; }
+
+// A price's text is printf's "%lld%c%0*lld" of its whole units and the rest, by integer steps
+// where it can be: small and large units, a rest that needs its leading zeros, either
+// separator, and a negative price, which only printf writes.
+TEST(PriceText, IsPrintfsDigits) {
+  const Price prices[] = {
+      {101, 2}, {100, 2},    {105, 2}, {1000, 3},  {1005, 3},         {1050, 3},
+      {5, 2},   {0, 2},      {0, 3},   {99999, 3}, {100000000000, 2}, {9223372036854775807, 3},
+      {-5, 2},  {-123456, 3}};
+  for (const Price& price : prices) {
+    for (const char separator : {'.', ','}) {
+      const long long scale = price.decimals == 3 ? 1000 : 100;
+      char want[64];
+      std::snprintf(want, sizeof want, "%lld%c%0*lld", static_cast<long long>(price.units) / scale,
+                    separator, price.decimals, static_cast<long long>(price.units) % scale);
+      EXPECT_EQ(price.Text(separator), want) << price.units << " " << price.decimals;
+    }
+  }
+}
 
 struct NeighbourCase {
   Real odds;
@@ -217,11 +237,13 @@ void ExpectSameValues(const std::vector<Real>& a, const std::vector<Real>& b,
 }
 
 // One workspace through markets of changing size, with and without a grid and fair values,
-// including ones that throw: each answer is what a fresh call gives, nothing left over.
+// including ones that throw: each answer is what a fresh call gives, nothing left over. The
+// overload that returns refusals gives the same answers, and a refusal's message is the one
+// thrown.
 TEST(RepriceWorkspace, ReusedFromMarketToMarketGivesWhatAFreshCallGives) {
   std::mt19937_64 random(7);
-  RepriceWorkspace workspace;
-  int thrown = 0;
+  RepriceWorkspace workspace, refusing;
+  int thrown = 0, refused = 0;
   for (int round = 0; round < 400; ++round) {
     const std::size_t n = 2 + static_cast<std::size_t>(random() % 9);
     Market m;
@@ -259,8 +281,29 @@ TEST(RepriceWorkspace, ReusedFromMarketToMarketGivesWhatAFreshCallGives) {
       ++thrown;
     }
     EXPECT_EQ(reused_error, fresh_error) << where;
+    std::string refusal = "stale", refusing_error;
+    try {
+      const RepricedMarket* r = RepriceAtTarget(m, target, request, refusing, refusal);
+      if (r == nullptr) {
+        refusing_error = refusal;
+        ++refused;
+      } else {
+        ASSERT_TRUE(fresh) << where;
+        ExpectSame(r->result, fresh->result, where);
+        ExpectSameValues(r->odds, fresh->odds, where);
+        EXPECT_TRUE(Same(r->payout, fresh->payout)) << where;
+        ASSERT_EQ(r->rounded.has_value(), fresh->rounded.has_value()) << where;
+        if (r->rounded) {
+          EXPECT_EQ(r->rounded->prices, fresh->rounded->prices) << where;
+        }
+      }
+    } catch (const InputError& e) {
+      refusing_error = e.Message();
+    }
+    EXPECT_EQ(refusing_error, fresh_error) << where;
   }
   EXPECT_GT(thrown, 0);  // the errors were met too
+  EXPECT_GT(refused, 0);
 }
 
 }  // namespace
