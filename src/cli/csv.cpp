@@ -1,5 +1,6 @@
 #include "cli/csv.h"
 
+#include <array>
 #include <cstring>
 #include <utility>
 
@@ -10,6 +11,14 @@ namespace payout::cli {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The bytes that matter inside a field: the delimiter, the quote, CR and LF. An unquoted field
+// ends at one, and a field that holds one is written quoted.
+std::array<bool, 256> FieldBytes(char delimiter) {
+  std::array<bool, 256> bytes{};
+  for (const char c : {delimiter, '"', '\r', '\n'}) bytes[static_cast<unsigned char>(c)] = true;
+  return bytes;
+}
 
 }  // namespace
 
@@ -33,25 +42,23 @@ CsvReader::CsvReader(int fd, char delimiter, std::size_t kept_fields,
                      std::size_t max_record_bytes)
     : fd_(fd),
       delimiter_(delimiter),
+      stops_(FieldBytes(delimiter)),
       kept_fields_(kept_fields),
       before_read_(std::move(before_read)),
       // CR LF is looked at as a pair, the byte-order mark as three.
       buffer_size_(buffer_size < kByteOrderMark.size() ? kByteOrderMark.size() : buffer_size),
       max_record_bytes_(max_record_bytes),
       storage_(new char[buffer_size_]),
-      buffer_(storage_.get()) {
-  for (const char c : {delimiter_, '"', '\r', '\n'}) stops_[static_cast<unsigned char>(c)] = true;
-}
+      buffer_(storage_.get()) {}
 
 CsvReader::CsvReader(char delimiter, std::size_t kept_fields, std::size_t max_record_bytes)
     : fd_(-1),
       delimiter_(delimiter),
+      stops_(FieldBytes(delimiter)),
       kept_fields_(kept_fields),
       buffer_size_(0),
       max_record_bytes_(max_record_bytes),
-      eof_(true) {
-  for (const char c : {delimiter_, '"', '\r', '\n'}) stops_[static_cast<unsigned char>(c)] = true;
-}
+      eof_(true) {}
 
 void CsvReader::Reset(std::string_view block, long first_line, bool at_input_start,
                       const std::string* read_error) {
@@ -242,19 +249,19 @@ CsvReader::Status CsvReader::Next() {
 }
 
 CsvWriter::CsvWriter(Output& out, char delimiter, std::size_t buffer_size)
-    : out_(&out), delimiter_(delimiter), buffer_size_(buffer_size) {
-  MarkSpecial();
+    : out_(&out),
+      delimiter_(delimiter),
+      special_(FieldBytes(delimiter)),
+      buffer_size_(buffer_size) {
   buffer_.reserve(buffer_size_ + 4096);
 }
 
 CsvWriter::CsvWriter(char delimiter)
-    : out_(nullptr), delimiter_(delimiter), at_start_(false), buffer_size_(0) {
-  MarkSpecial();
-}
-
-void CsvWriter::MarkSpecial() {
-  for (const char c : {delimiter_, '"', '\r', '\n'}) special_[static_cast<unsigned char>(c)] = true;
-}
+    : out_(nullptr),
+      delimiter_(delimiter),
+      special_(FieldBytes(delimiter)),
+      at_start_(false),
+      buffer_size_(0) {}
 
 void CsvWriter::Field(std::string_view text) {
   if (!first_in_record_) buffer_ += delimiter_;

@@ -84,7 +84,7 @@ class CsvReader {
   int fd_;
   char delimiter_;
   // The bytes that end an unquoted stretch of a field: the delimiter, the quote, CR and LF.
-  std::array<bool, 256> stops_{};
+  std::array<bool, 256> stops_;
   std::size_t kept_fields_;
   std::function<void()> before_read_;
   std::size_t buffer_size_;
@@ -124,12 +124,10 @@ class CsvWriter {
   std::string& Buffer() noexcept { return buffer_; }
 
  private:
-  void MarkSpecial();
-
   Output* out_;
   char delimiter_;
   // The bytes that make a field quoted: the delimiter, the quote, CR and LF.
-  std::array<bool, 256> special_{};
+  std::array<bool, 256> special_;
   bool first_in_record_ = true;
   bool at_start_ = true;
   std::size_t buffer_size_;

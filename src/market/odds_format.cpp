@@ -358,26 +358,26 @@ void AppendDecimals(std::string& out, Real value, int decimals, char separator) 
   char* const end = buffer + sizeof buffer;
   if (const char* text = FormatShortFixed(value, decimals, separator, end)) {
     out.append(text, static_cast<std::size_t>(end - text));
-  } else {
-    out += FormatDecimals(value, decimals, separator);
+    return;
+  }
+  // Sized first: a finite Real may take over 4,900 digits before the point.
+  const std::size_t start = out.size();
+  const int size = std::snprintf(nullptr, 0, "%.*Lf", decimals, value);
+  out.resize(start + static_cast<std::size_t>(size));
+  std::snprintf(out.data() + start, static_cast<std::size_t>(size) + 1, "%.*Lf", decimals, value);
+  const std::string_view text(out.data() + start, static_cast<std::size_t>(size));
+  if (text[0] == '-' && text.find_first_not_of("-0.") == std::string_view::npos) {
+    out.erase(start, 1);
+  }
+  if (separator != '.') {
+    const auto point = out.find('.', start);
+    if (point != std::string::npos) out[point] = separator;
   }
 }
 
 std::string FormatDecimals(Real value, int decimals, char separator) {
-  char buffer[kShortFixedRoom];
-  char* const end = buffer + sizeof buffer;
-  if (const char* text = FormatShortFixed(value, decimals, separator, end)) {
-    return std::string(text, static_cast<std::size_t>(end - text));
-  }
-  // Sized first: a finite Real may take over 4,900 digits before the point.
-  const int size = std::snprintf(nullptr, 0, "%.*Lf", decimals, value);
-  std::string out(static_cast<std::size_t>(size), '\0');
-  std::snprintf(out.data(), out.size() + 1, "%.*Lf", decimals, value);
-  if (out[0] == '-' && out.find_first_not_of("-0.") == std::string::npos) out.erase(0, 1);
-  if (separator != '.') {
-    const auto point = out.find('.');
-    if (point != std::string::npos) out[point] = separator;
-  }
+  std::string out;
+  AppendDecimals(out, value, decimals, separator);
   return out;
 }
 
