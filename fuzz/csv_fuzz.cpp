@@ -21,6 +21,10 @@ using payout::fuzz::Check;
 
 constexpr std::size_t kKept = 64;
 constexpr std::size_t kMaxRecord = 1024;
+// Writing can double every quote and add two around each written field: the written text is
+// read back with room for that, so that a record the input limit took is not refused on its way
+// back.
+constexpr std::size_t kMaxWrittenRecord = 2 * kMaxRecord + 2 * kKept + 2;
 // Larger than any input the fuzzer makes (-max_len is 4096 by default), so it reads all at once.
 constexpr std::size_t kLarge = 1 << 16;
 
@@ -40,9 +44,10 @@ int FileWith(std::string_view bytes) {
   return fd;
 }
 
-Parsed Parse(std::string_view bytes, char delimiter, std::size_t buffer_size) {
+Parsed Parse(std::string_view bytes, char delimiter, std::size_t buffer_size,
+             std::size_t max_record = kMaxRecord) {
   const int fd = FileWith(bytes);
-  CsvReader reader(fd, delimiter, kKept, nullptr, buffer_size, kMaxRecord);
+  CsvReader reader(fd, delimiter, kKept, nullptr, buffer_size, max_record);
   Parsed parsed;
   while ((parsed.status = reader.Next()) == CsvReader::Status::kRecord) {
     const auto fields = reader.Fields();
@@ -87,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string text(static_cast<std::size_t>(lseek(out_fd, 0, SEEK_END)), '\0');
   if (pread(out_fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) std::abort();
   close(out_fd);
-  const Parsed again = Parse(text, delimiter, small);
+  const Parsed again = Parse(text, delimiter, small, kMaxWrittenRecord);
   Check(again.status == CsvReader::Status::kEnd, "written records are well formed", text);
   Check(again.records == written, "written records read back the same", text);
   return 0;
