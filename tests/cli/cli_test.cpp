@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -131,6 +132,11 @@ TEST(Payoutcalc, HelpAndVersion) {
 TEST(Payoutcalc, SeparatorFollowsTheLocale) {
   char dir[] = "/tmp/payoutcalc-locale-XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
+  // Removed however the test ends, a skip included.
+  struct RemovedAtEnd {
+    const char* path;
+    ~RemovedAtEnd() { std::filesystem::remove_all(path); }
+  } removed{dir};
   const std::string path = std::string(dir) + "/de_DE.UTF-8";
   const auto made = RunProgram("/usr/bin/localedef", {"-i", "de_DE", "-f", "UTF-8", path});
   if (made.status != 0) GTEST_SKIP() << "no de_DE locale source (package locales)";
@@ -146,7 +152,6 @@ TEST(Payoutcalc, SeparatorFollowsTheLocale) {
   const auto option =
       RunProgram(PAYOUTCALC, {"--separator", ".", "rate", "2.1", "3.2", "3.4"}, "", env);
   EXPECT_EQ(option.out, "0.9235\n");
-  RunProgram("/bin/rm", {"-rf", dir});
 }
 
 TEST(Payoutcalc, ChineseTextIsQuotedIntact) {
