@@ -14,6 +14,7 @@ std::string NumberText(double value) {
   char buffer[64];
   const auto result =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+  *result.ptr = '\0';  // for atoi below
   const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
   const bool negative = text[0] == '-';
   const std::size_t e = text.find('e');
