@@ -15,8 +15,9 @@ COLUMNS = ["win", "draw", "loss", "target", "rate", "win_at_target", "draw_at_ta
            "loss_at_target", "error"]
 
 
-def records(seed, count, point="."):
-    """Records of 3 or 4 fields: plain odds mostly, and every kind of bad field."""
+def records(seed, count, point=".", targets=0.5):
+    """Records of 3 or 4 fields (4 at the rate `targets`): plain odds mostly, and every kind of
+    bad field."""
     rng = random.Random(seed)
     odd = ["0", "", " 2", ".5", "+3", "-1", "abc", "0.", "1e39", "1e-50", "2,5€", "a,b", 'say "x"',
            "1e5000", "00", "7", "1.0", "0.0000"]
@@ -29,7 +30,7 @@ def records(seed, count, point="."):
     rows = []
     for _ in range(count):
         row = [odds(), odds(), odds()]
-        if rng.random() < 0.5:
+        if rng.random() < targets:
             row.append(rng.choice(["0.895", "0.9", "0", "", "1.2", "x"]).replace(".", point))
         rows.append(row)
     return rows
