@@ -8,10 +8,13 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "library/library.h"
@@ -94,17 +97,17 @@ py::array ObjectColumn(const py::handle& column, std::size_t count, const char* 
   return array;
 }
 
-// Views of a column's texts. An item that is not a str goes through `cell`, which gives its text
-// or None for a missing value (kept alive in `held`); None reads as the empty field, and in the
-// target column as a record without a target.
-std::vector<std::string_view> Column(const py::array& array, const char* name,
-                                     const py::function& cell, std::vector<py::object>& held,
-                                     std::vector<std::uint32_t>* fields = nullptr) {
-  const auto count = static_cast<std::size_t>(array.shape(0));
-  std::vector<std::string_view> views(count);
+// The views of items [begin, end) of a column's texts, into `views`. An item that is not a str
+// goes through `cell`, which gives its text or None for a missing value (kept alive in `held`);
+// None reads as the empty field, and in the target column as a record without a target.
+void Column(const py::array& array, std::size_t begin, std::size_t end, const char* name,
+            const py::function& cell, std::vector<py::object>& held,
+            std::vector<std::string_view>& views, std::vector<std::uint32_t>* fields = nullptr) {
+  views.assign(end - begin, std::string_view());
+  if (fields != nullptr) fields->assign(end - begin, 4);
   const auto stride = array.strides(0);
   const char* base = static_cast<const char*>(array.data());
-  for (std::size_t i = 0; i < count; ++i) {
+  for (std::size_t i = begin; i < end; ++i) {
     PyObject* item =
         *reinterpret_cast<PyObject* const*>(base + static_cast<py::ssize_t>(i) * stride);
     if (!PyUnicode_Check(item)) {
@@ -112,35 +115,54 @@ std::vector<std::string_view> Column(const py::array& array, const char* name,
       item = held.back().ptr();
     }
     if (item == Py_None) {
-      if (fields != nullptr) (*fields)[i] = 3;
+      if (fields != nullptr) (*fields)[i - begin] = 3;
       continue;
     }
-    views[i] = Utf8(item, name);
+    views[i - begin] = Utf8(item, name);
   }
-  return views;
 }
 
-// Fills an object array of `count` Nones with new texts.
-void FillColumn(py::array& out, const lib::BatchCells& cells, std::size_t cell) {
-  PyObject** items = static_cast<PyObject**>(out.mutable_data());
-  const auto count = static_cast<std::size_t>(out.shape(0));
-  py::str empty("");
-  for (std::size_t r = 0; r < count; ++r) {
-    const std::string_view text = cells.Cell(r, cell);
-    PyObject* value = nullptr;
-    if (text.empty()) {
-      value = empty.inc_ref().ptr();
-    } else {
-      value = Text(text).release().ptr();
+// One Python str for each distinct cell text, up to a bound: batch's cells repeat (rates,
+// prices, the empty error), and a new object each would cost more than answering the record.
+class TextCache {
+ public:
+  TextCache() = default;
+  TextCache(const TextCache&) = delete;
+  TextCache& operator=(const TextCache&) = delete;
+  ~TextCache() {
+    for (auto& entry : texts_) Py_DECREF(entry.second);
+  }
+
+  // A new reference to the str of `text`.
+  PyObject* Get(std::string_view text) {
+    // Most records' error cell: no lookup for it.
+    if (text.empty()) return empty_.inc_ref().ptr();
+    if (const auto found = texts_.find(text); found != texts_.end()) {
+      Py_INCREF(found->second);
+      return found->second;
     }
-    PyObject* old = items[r];
-    items[r] = value;
-    Py_XDECREF(old);
+    PyObject* object = Text(text).release().ptr();
+    if (texts_.size() < kMostTexts) {
+      Py_INCREF(object);
+      texts_.emplace(std::string(text), object);
+    }
+    return object;
   }
-}
 
-// batch over four object columns (target may be None); returns the five computed columns and the
-// number of failed records.
+ private:
+  static constexpr std::size_t kMostTexts = 1 << 16;
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept {
+      return std::hash<std::string_view>()(text);
+    }
+  };
+  std::unordered_map<std::string, PyObject*, Hash, std::equal_to<>> texts_;
+  py::str empty_{""};
+};
+
+// batch over four object columns (target may be None) in chunks, so that the room for the texts
+// and cells is made once; returns the five computed columns and the number of failed records.
 py::tuple Batch(const py::handle& win, const py::handle& draw, const py::handle& loss,
                 const py::handle& target, std::size_t count, const py::str& separator,
                 unsigned jobs, const py::function& cell) {
@@ -150,34 +172,51 @@ py::tuple Batch(const py::handle& win, const py::handle& draw, const py::handle&
   const py::array loss_array = ObjectColumn(loss, count, "loss");
   std::optional<py::array> target_array;
   if (!target.is_none()) target_array = ObjectColumn(target, count, "target");
-  std::vector<std::uint32_t> fields(target_array ? count : 0, 4);
-  std::vector<py::object> held;
-  const auto win_texts = Column(win_array, "win", cell, held);
-  const auto draw_texts = Column(draw_array, "draw", cell, held);
-  const auto loss_texts = Column(loss_array, "loss", cell, held);
-  std::vector<std::string_view> target_texts;
-  if (target_array) target_texts = Column(*target_array, "target", cell, held, &fields);
 
-  lib::BatchRecords records;
-  records.count = count;
-  records.win = win_texts;
-  records.draw = draw_texts;
-  records.loss = loss_texts;
-  records.target = target_texts;
-  records.field_counts = fields;
-  lib::BatchCells cells;
-  {
-    py::gil_scoped_release release;
-    lib::Batch(records, sep, jobs, cells);
-  }
   py::module_ numpy = py::module_::import("numpy");
-  py::list columns;
+  std::vector<py::array> columns;
   for (std::size_t c = 0; c < lib::kBatchCells; ++c) {
-    py::array column = numpy.attr("full")(count, py::none(), "object");
-    FillColumn(column, cells, c);
-    columns.append(column);
+    columns.push_back(numpy.attr("full")(count, py::none(), "object"));
   }
-  return py::make_tuple(columns, cells.failed);
+  const std::size_t chunk = std::size_t{1} << 15 << (jobs > 1 ? 2 : 0);
+  std::vector<std::string_view> win_texts, draw_texts, loss_texts, target_texts;
+  std::vector<std::uint32_t> fields;
+  std::vector<py::object> held;
+  lib::BatchCells cells;
+  TextCache cache;
+  std::size_t failed = 0;
+  for (std::size_t begin = 0; begin < count; begin += chunk) {
+    const std::size_t end = std::min(count, begin + chunk);
+    held.clear();
+    Column(win_array, begin, end, "win", cell, held, win_texts);
+    Column(draw_array, begin, end, "draw", cell, held, draw_texts);
+    Column(loss_array, begin, end, "loss", cell, held, loss_texts);
+    if (target_array)
+      Column(*target_array, begin, end, "target", cell, held, target_texts, &fields);
+    lib::BatchRecords records;
+    records.count = end - begin;
+    records.win = win_texts;
+    records.draw = draw_texts;
+    records.loss = loss_texts;
+    records.target = target_texts;
+    records.field_counts = fields;
+    {
+      py::gil_scoped_release release;
+      lib::Batch(records, sep, jobs, cells);
+    }
+    failed += cells.failed;
+    for (std::size_t c = 0; c < lib::kBatchCells; ++c) {
+      PyObject** items = static_cast<PyObject**>(columns[c].mutable_data());
+      for (std::size_t r = begin; r < end; ++r) {
+        PyObject* old = items[r];
+        items[r] = cache.Get(cells.Cell(r - begin, c));
+        Py_XDECREF(old);
+      }
+    }
+  }
+  py::list out;
+  for (py::array& column : columns) out.append(column);
+  return py::make_tuple(out, failed);
 }
 
 OddsFormat FormatOf(const std::string& name) {
