@@ -25,3 +25,6 @@ if [ "$shown" != "('0.9235', ('2.035', '3.101', '3.295'))" ]; then
 fi
 PAYOUTCALC="$PAYOUTCALC" "$venv/bin/python" -m pytest -q -p no:cacheprovider \
   --rootdir "$work" "$ROOT/python/tests"
+# The figures' script once on small inputs, so that it keeps working (the figures themselves:
+# bash scripts/bench.sh).
+"$venv/bin/python" "$ROOT/python/bench/bench.py" --brief "$PAYOUTCALC"
