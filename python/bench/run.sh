@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The Python package's figures: builds the wheel, installs it into a fresh virtual environment
-# and runs bench.py against the given payoutcalc.
+# The Python package's figures: the wheel in a fresh virtual environment, bench.py against the
+# given payoutcalc.
 #   python/bench/run.sh [--brief] PAYOUTCALC
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -10,11 +10,8 @@ if [ "${1:-}" = "--brief" ]; then
   shift
 fi
 PAYOUTCALC="$(realpath "$1")"
-wheel="$(PAYOUT_SKIP_INSTALL=1 bash "$ROOT/scripts/packages.sh" python | tail -n 1)"
+source "$ROOT/python/venv.sh"
 venv="$ROOT/build-python/bench-venv"
-rm -rf "$venv"
-mkdir -p "$ROOT/build-python"
-/usr/bin/python3 -m venv --system-site-packages "$venv"
-"$venv/bin/pip" install --quiet --no-index "$wheel"
+fresh_venv "$venv"
 cd "$(mktemp -d)"
 "$venv/bin/python" "$ROOT/python/bench/bench.py" "${brief[@]}" "$PAYOUTCALC"

@@ -321,6 +321,15 @@ py::tuple Devig(const py::array& array, const std::string& method, const std::st
   return py::make_tuple(probabilities, extra, ProblemsOf(problems));
 }
 
+// The answer of reprice and convert_odds: the array of figures, or a list of the texts.
+py::object FiguresOrTexts(const std::optional<DoubleArray>& figures,
+                          const std::vector<std::string>& cells, bool texts) {
+  if (!texts) return *figures;
+  py::list list;
+  for (const std::string& cell : cells) list.append(Text(cell));
+  return list;
+}
+
 py::tuple Reprice(const py::array& array, const py::object& target, const std::string& method,
                   const std::string& format, int winners, const py::str& separator,
                   const std::string& out_format, const py::object& grid, const std::string& mode,
@@ -365,15 +374,7 @@ py::tuple Reprice(const py::array& array, const py::object& target, const std::s
     py::gil_scoped_release release;
     lib::Reprice(m->odds, spec, out, OnErrorOf(nan), problems);
   }
-  py::object result = py::none();
-  if (texts) {
-    py::list list;
-    for (const std::string& cell : cells) list.append(Text(cell));
-    result = list;
-  } else {
-    result = *figures;
-  }
-  return py::make_tuple(result, ProblemsOf(problems));
+  return py::make_tuple(FiguresOrTexts(figures, cells, texts), ProblemsOf(problems));
 }
 
 py::tuple ConvertOdds(const py::array& array, const std::string& src, const std::string& dst,
@@ -416,15 +417,7 @@ py::tuple ConvertOdds(const py::array& array, const std::string& src, const std:
     lib::ConvertOddsValues(odds, to, decimals, figures ? figures->mutable_data() : nullptr,
                            texts ? cells.data() : nullptr, lib::OnError::kStop, problems);
   }
-  py::object result = py::none();
-  if (texts) {
-    py::list list;
-    for (const std::string& cell : cells) list.append(Text(cell));
-    result = list;
-  } else {
-    result = *figures;
-  }
-  return py::make_tuple(result, ProblemsOf(problems));
+  return py::make_tuple(FiguresOrTexts(figures, cells, texts), ProblemsOf(problems));
 }
 
 py::tuple Names(const std::array<std::string_view, 6>& names) {

@@ -6,14 +6,9 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 PAYOUTCALC="$(realpath "$1")"
-
-wheel="$(PAYOUT_SKIP_INSTALL=1 bash "$ROOT/scripts/packages.sh" python | tail -n 1)"
+source "$ROOT/python/venv.sh"
 venv="$ROOT/build-python/venv"
-rm -rf "$venv"
-mkdir -p "$ROOT/build-python"
-/usr/bin/python3 -m venv --system-site-packages "$venv"
-# Nothing from an index: NumPy and the rest are Debian's.
-"$venv/bin/pip" install --quiet --no-index "$wheel"
+fresh_venv "$venv"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
