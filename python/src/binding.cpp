@@ -10,11 +10,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "library/library.h"
@@ -122,42 +122,59 @@ void Column(const py::array& array, std::size_t begin, std::size_t end, const ch
   }
 }
 
-// One Python str for each distinct cell text, up to a bound: batch's cells repeat (rates,
-// prices, the empty error), and a new object each would cost more than answering the record.
+// One Python str for each distinct short cell text of a column, up to a bound: batch's cells
+// repeat (rates, prices, the empty error), and a new object each would cost more than answering
+// the record. An open-addressing table with the texts inline, small enough to stay in cache.
 class TextCache {
  public:
-  TextCache() = default;
+  TextCache() : slots_(kSlots) {}
   TextCache(const TextCache&) = delete;
   TextCache& operator=(const TextCache&) = delete;
   ~TextCache() {
-    for (auto& entry : texts_) Py_DECREF(entry.second);
+    for (const Slot& slot : slots_) Py_XDECREF(slot.object);
   }
 
   // A new reference to the str of `text`.
   PyObject* Get(std::string_view text) {
     // Most records' error cell: no lookup for it.
     if (text.empty()) return empty_.inc_ref().ptr();
-    if (const auto found = texts_.find(text); found != texts_.end()) {
-      Py_INCREF(found->second);
-      return found->second;
+    if (text.size() > kLongest) return Text(text).release().ptr();
+    std::uint64_t hash = 14695981039346656037ULL;  // FNV-1a
+    for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    for (std::size_t probe = 0, at = hash & (kSlots - 1); probe < kProbes;
+         ++probe, at = (at + 1) & (kSlots - 1)) {
+      Slot& slot = slots_[at];
+      if (slot.object == nullptr) {
+        PyObject* object = Text(text).release().ptr();
+        if (used_ < kSlots / 4 * 3) {
+          ++used_;
+          slot = Slot{hash, object, static_cast<std::uint8_t>(text.size()), {}};
+          std::memcpy(slot.text, text.data(), text.size());
+          Py_INCREF(object);
+        }
+        return object;
+      }
+      if (slot.hash == hash && slot.size == text.size() &&
+          std::memcmp(slot.text, text.data(), text.size()) == 0) {
+        Py_INCREF(slot.object);
+        return slot.object;
+      }
     }
-    PyObject* object = Text(text).release().ptr();
-    if (texts_.size() < kMostTexts) {
-      Py_INCREF(object);
-      texts_.emplace(std::string(text), object);
-    }
-    return object;
+    return Text(text).release().ptr();
   }
 
  private:
-  static constexpr std::size_t kMostTexts = 1 << 16;
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const noexcept {
-      return std::hash<std::string_view>()(text);
-    }
+  static constexpr std::size_t kSlots = std::size_t{1} << 15;
+  static constexpr std::size_t kProbes = 16;
+  static constexpr std::size_t kLongest = 22;
+  struct Slot {
+    std::uint64_t hash;
+    PyObject* object;
+    std::uint8_t size;
+    char text[kLongest + 1];
   };
-  std::unordered_map<std::string, PyObject*, Hash, std::equal_to<>> texts_;
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
   py::str empty_{""};
 };
 
@@ -183,7 +200,9 @@ py::tuple Batch(const py::handle& win, const py::handle& draw, const py::handle&
   std::vector<std::uint32_t> fields;
   std::vector<py::object> held;
   lib::BatchCells cells;
-  TextCache cache;
+  std::vector<std::unique_ptr<TextCache>> caches;
+  for (std::size_t c = 0; c < lib::kBatchCells; ++c)
+    caches.push_back(std::make_unique<TextCache>());
   std::size_t failed = 0;
   for (std::size_t begin = 0; begin < count; begin += chunk) {
     const std::size_t end = std::min(count, begin + chunk);
@@ -207,6 +226,7 @@ py::tuple Batch(const py::handle& win, const py::handle& draw, const py::handle&
     failed += cells.failed;
     for (std::size_t c = 0; c < lib::kBatchCells; ++c) {
       PyObject** items = static_cast<PyObject**>(columns[c].mutable_data());
+      TextCache& cache = *caches[c];
       for (std::size_t r = begin; r < end; ++r) {
         PyObject* old = items[r];
         items[r] = cache.Get(cells.Cell(r - begin, c));
