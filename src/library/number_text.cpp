@@ -1,6 +1,6 @@
 // Numbers as Python writes them, for the messages about numbers given where texts are read.
-#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "library/library.h"
@@ -10,12 +10,15 @@ namespace payout::library {
 std::string NumberText(double value) {
   if (std::isnan(value)) return "nan";
   if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
-  // The shortest digits that read back, and their decimal exponent.
+  // The shortest digits that read back, and their decimal exponent: of the correctly rounded
+  // forms with 1 to 17 digits, the first that reads back to the value (printf and strtod are
+  // exact; not every C++ library has to_chars for floating point).
   char buffer[64];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-  *result.ptr = '\0';  // for atoi below
-  const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+  for (int digits = 1; digits <= 17; ++digits) {
+    std::snprintf(buffer, sizeof buffer, "%.*e", digits - 1, value);
+    if (std::strtod(buffer, nullptr) == value) break;
+  }
+  const std::string_view text(buffer);
   const bool negative = text[0] == '-';
   const std::size_t e = text.find('e');
   std::string digits;
