@@ -61,6 +61,30 @@ def test_batch(rows, jobs):
     answers_or_refuses(payoutcalc.batch, frame, separator=".", jobs=jobs)
 
 
+anything = st.one_of(cells, names, odds, st.floats(), st.booleans(),
+                     hnp.arrays(np.dtype(object), st.integers(0, 3), elements=cells))
+
+
+ARITY = {"rate": 4, "convert": 6, "quote": 5, "batch": 8, "measures": 5, "devig": 7,
+         "reprice": 12, "convert_odds": 6, "initial_target": 1, "parameter_name": 1,
+         "number_text": 1}
+
+
+@FUZZ
+@given(st.sampled_from(sorted(ARITY)), st.data())
+def test_the_extension_module_itself(name, data):
+    # Below the checks of payoutcalc's functions: whatever reaches the module is refused with an
+    # exception, never a crash.
+    from payoutcalc import _core
+    args = [data.draw(anything) for _ in range(ARITY[name])]
+    if name == "batch" and data.draw(st.booleans()):
+        args[7] = payoutcalc._cell
+    try:
+        getattr(_core, name)(*args)
+    except (TypeError, ValueError, RuntimeError, OverflowError, MemoryError):
+        pass
+
+
 def test_threads_give_the_answers_of_one():
     rng = np.random.default_rng(5)
     markets = 1.01 + rng.exponential(4, size=(20000, 4))
