@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "box_table.h"
 #include "run_program.h"
 
 namespace payout {
@@ -96,41 +97,24 @@ INSTANTIATE_TEST_SUITE_P(
 #ifdef PAYOUT_BOX_TABLE
 // The box commands' cases that the library's and the packages' tests read too
 // (tests/tables/box_commands.tsv), through the program.
-std::string Unescaped(const std::string& field) {
-  std::string out;
-  for (std::size_t i = 0; i < field.size(); ++i) {
-    if (field[i] == '\\' && i + 1 < field.size()) {
-      out += field[++i] == 't' ? '\t' : field[i];
-    } else {
-      out += field[i];
-    }
-  }
-  return out;
-}
-
 TEST(Payoutcalc, SharedBoxTable) {
-  std::ifstream table(PAYOUT_BOX_TABLE);
-  ASSERT_TRUE(table) << PAYOUT_BOX_TABLE;
-  std::string line;
+  std::vector<std::string> lines;
+  const std::vector<testing::BoxRow> table = testing::ReadBoxTable(PAYOUT_BOX_TABLE, &lines);
   int rows = 0;
-  while (std::getline(table, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> f;
-    std::size_t start = 0;
-    for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1) {
-      f.push_back(Unescaped(line.substr(start, tab - start)));
-    }
-    f.push_back(Unescaped(line.substr(start)));
-    const std::string &name = f[0], &command = f[1], &kind = f[3], &output = f[4];
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const testing::BoxRow& row = table[i];
+    const std::string &name = row.name, &command = row.command, &kind = row.kind,
+                      &output = row.output;
 #ifdef PAYOUT_UNDER_TEST_IS_WINDOWS
     // A tab or a character beyond ASCII reaches a Windows program through its code page.
+    const std::string& line = lines[i];
     if (line.find("\\t") != std::string::npos ||
         std::any_of(line.begin(), line.end(), [](char c) { return (c & 0x80) != 0; })) {
       continue;
     }
 #endif
-    std::vector<std::string> args{"--separator", f[2], command, "--"};
-    args.insert(args.end(), f.begin() + 5, f.end());
+    std::vector<std::string> args{"--separator", row.separator, command, "--"};
+    args.insert(args.end(), row.args.begin(), row.args.end());
     const auto result = RunProgram(PAYOUTCALC, args, "", {"LC_ALL=C"});
     ++rows;
     if (kind == "ok") {

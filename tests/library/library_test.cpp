@@ -3,50 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "box_table.h"
+
 namespace payout::library {
 namespace {
-
-// tests/tables/box_commands.tsv: one case a line, tab-separated, \t and \\ escaped.
-struct BoxCase {
-  std::string name, command, kind, output;
-  char separator = '.';
-  std::vector<std::string> args;
-};
-
-std::string Unescape(const std::string& field) {
-  std::string out;
-  for (std::size_t i = 0; i < field.size(); ++i) {
-    if (field[i] == '\\' && i + 1 < field.size()) {
-      out += field[++i] == 't' ? '\t' : field[i];
-    } else {
-      out += field[i];
-    }
-  }
-  return out;
-}
-
-std::vector<BoxCase> ReadTable() {
-  std::ifstream in(PAYOUT_BOX_TABLE);
-  std::vector<BoxCase> cases;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1) {
-      fields.push_back(Unescape(line.substr(start, tab - start)));
-    }
-    fields.push_back(Unescape(line.substr(start)));
-    BoxCase c{fields[0], fields[1], fields[3], fields[4], fields[2][0], {}};
-    c.args.assign(fields.begin() + 5, fields.end());
-    cases.push_back(std::move(c));
-  }
-  return cases;
-}
 
 // What the terminal prints for an answer: the texts with one blank between.
 std::string Printed(const BoxAnswer& answer, const std::string& command) {
@@ -57,18 +20,18 @@ std::string Printed(const BoxAnswer& answer, const std::string& command) {
 }
 
 TEST(BoxCalls, SharedTable) {
-  const std::vector<BoxCase> cases = ReadTable();
+  const std::vector<testing::BoxRow> cases = testing::ReadBoxTable(PAYOUT_BOX_TABLE);
   ASSERT_GT(cases.size(), 40U);
-  for (const BoxCase& c : cases) {
+  for (const testing::BoxRow& c : cases) {
+    const char separator = c.separator[0];
     const auto& a = c.args;
     BoxAnswer answer;
     if (c.command == "rate") {
-      answer = Rate(a[0], a[1], a[2], c.separator);
+      answer = Rate(a[0], a[1], a[2], separator);
     } else if (c.command == "convert") {
-      answer = Convert(a[0], a[1], a[2], a[3], a[4], c.separator);
+      answer = Convert(a[0], a[1], a[2], a[3], a[4], separator);
     } else {
-      answer =
-          Quote(a[0], a[1], a[2], a.size() > 3 ? a[3] : InitialTarget(c.separator), c.separator);
+      answer = Quote(a[0], a[1], a[2], a.size() > 3 ? a[3] : InitialTarget(separator), separator);
     }
     const std::string kind =
         answer.error == ErrorKind::kNone ? "ok" : std::string(ErrorKindName(answer.error));
