@@ -6,11 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "box_table.h"
 #include "run_program.h"
 
 namespace payout {
@@ -43,24 +46,6 @@ TEST_P(PayoutcalcTest, ExitStatusAndStreams) {
 INSTANTIATE_TEST_SUITE_P(
     Contract, PayoutcalcTest,
     ::testing::Values(
-        CliCase{"rate", {"rate", "2.10", "3.20", "3.40"}, 0, "0.9235\n", ""},
-        CliCase{"rate_narrowed", {"rate", "1.60", "3.15", "3.80"}, 0, "0.8295\n", ""},
-        CliCase{"convert",
-                {"convert", "0.9235", "0.895", "2.10", "3.20", "3.40"},
-                0,
-                "2.035 3.101 3.295\n",
-                ""},
-        CliCase{"convert_not_narrowed",
-                {"convert", "0.9000", "0.895", "1.35", "2", "3"},
-                0,
-                "1.343 1.989 2.983\n",
-                ""},
-        CliCase{"quote", {"quote", "2.10", "3.20", "3.40"}, 0, "0.9235\n2.035 3.101 3.295\n", ""},
-        CliCase{"quote_from_shown_rate",
-                {"quote", "1.80", "3.50", "3.40", "0.895"},
-                0,
-                "0.8808\n1.829 3.556 3.455\n",
-                ""},
         CliCase{"separator_option",
                 {"--separator", ",", "quote", "2,10", "3,20", "3,40", "0,9"},
                 0,
@@ -109,6 +94,51 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"digit_separator", {"--separator", "5", "rate", "2", "3", "4"}, 2, "", nullptr},
         CliCase{"unknown_option", {"--frobnicate", "rate", "2", "3", "4"}, 2, "", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
+
+#ifdef PAYOUT_BOX_TABLE
+// The box commands' cases that the library's and the packages' tests read too
+// (tests/tables/box_commands.tsv), through the program.
+TEST(Payoutcalc, SharedBoxTable) {
+  std::vector<std::string> lines;
+  const std::vector<testing::BoxRow> table = testing::ReadBoxTable(PAYOUT_BOX_TABLE, &lines);
+  int rows = 0;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const testing::BoxRow& row = table[i];
+    const std::string &name = row.name, &command = row.command, &kind = row.kind,
+                      &output = row.output;
+#ifdef PAYOUT_UNDER_TEST_IS_WINDOWS
+    // A tab or a character beyond ASCII reaches a Windows program through its code page.
+    const std::string& line = lines[i];
+    if (line.find("\\t") != std::string::npos ||
+        std::any_of(line.begin(), line.end(), [](char c) { return (c & 0x80) != 0; })) {
+      continue;
+    }
+#endif
+    std::vector<std::string> args{"--separator", row.separator, command, "--"};
+    args.insert(args.end(), row.args.begin(), row.args.end());
+    const auto result = RunProgram(PAYOUTCALC, args, "", {"LC_ALL=C"});
+    ++rows;
+    if (kind == "ok") {
+      EXPECT_EQ(result.status, 0) << name << ": " << result.err;
+      // quote writes the rate on a line of its own.
+      std::string out = output + "\n";
+      if (command == "quote") out[out.find(' ')] = '\n';
+      EXPECT_EQ(result.out, out) << name;
+    } else if (kind == "refused") {
+      EXPECT_EQ(result.status, 3) << name;
+      EXPECT_EQ(LastLine(result.err), "refused: " + output + " does not sort after \"0\"") << name;
+    } else {
+      EXPECT_EQ(result.status, 1) << name;
+      std::string shown = output;  // control bytes as the terminal shows them
+      for (std::size_t at; (at = shown.find('\t')) != std::string::npos;) {
+        shown.replace(at, 1, "\\x09");
+      }
+      EXPECT_EQ(LastLine(result.err), shown) << name;
+    }
+  }
+  EXPECT_GT(rows, 40);
+}
+#endif
 
 TEST(Payoutcalc, RefusalNamesTheBox) {
   const auto result = RunProgram(PAYOUTCALC, {"rate", "2", "3", ".5"});
