@@ -188,6 +188,70 @@ bool ReadPlainNumber(std::string_view text, char separator, Real& value) noexcep
 #endif
 }
 
+bool OddsOfFigure(Real x, OddsFormat format, Real& odds) noexcept {
+  if (!std::isfinite(x)) return false;
+  switch (format) {
+    case OddsFormat::kDecimal:
+      if (!(x > 1.0L)) return false;
+      odds = x;
+      return true;
+    case OddsFormat::kAmerican:
+      if (x >= 100.0L) {
+        odds = 1.0L + x / 100.0L;
+      } else if (x <= -100.0L) {
+        odds = 1.0L - 100.0L / x;
+      } else {
+        return false;
+      }
+      return true;
+    case OddsFormat::kHongKong:
+      if (!(x > 0.0L)) return false;
+      odds = 1.0L + x;
+      return true;
+    case OddsFormat::kMalay:
+      if (x > 0.0L && x <= 1.0L) {
+        odds = 1.0L + x;
+      } else if (x < 0.0L && x >= -1.0L) {
+        odds = 1.0L - 1.0L / x;
+      } else {
+        return false;
+      }
+      return true;
+    case OddsFormat::kIndonesian:
+      if (x >= 1.0L) {
+        odds = 1.0L + x;
+      } else if (x <= -1.0L) {
+        odds = 1.0L - 1.0L / x;
+      } else {
+        return false;
+      }
+      return true;
+    case OddsFormat::kFractional:
+      break;
+  }
+  return false;
+}
+
+Real FigureOfOdds(Real odds, OddsFormat format) noexcept {
+  if (!std::isfinite(odds) || !(odds > 1.0L)) return std::numeric_limits<Real>::quiet_NaN();
+  const Real win = odds - 1.0L;
+  switch (format) {
+    case OddsFormat::kDecimal:
+      return odds;
+    case OddsFormat::kAmerican:
+      return odds >= 2.0L ? 100.0L * win : -(100.0L / win);
+    case OddsFormat::kHongKong:
+      return win;
+    case OddsFormat::kMalay:
+      return odds > 2.0L ? -1.0L / win : win;
+    case OddsFormat::kIndonesian:
+      return odds < 2.0L ? -1.0L / win : win;
+    case OddsFormat::kFractional:
+      break;
+  }
+  return std::numeric_limits<Real>::quiet_NaN();
+}
+
 Real ReadOdds(std::string_view text, OddsFormat format, char separator) {
   Real x = 0.0L;
   if (format == OddsFormat::kFractional) {
@@ -204,24 +268,18 @@ Real ReadOdds(std::string_view text, OddsFormat format, char separator) {
     return odds;
   }
   if (!ReadPlainNumber(text, separator, x)) Refuse(text, format, "are not a number");
+  Real odds = 0.0L;
+  if (OddsOfFigure(x, format, odds)) return odds;
   switch (format) {
     case OddsFormat::kDecimal:
-      if (x > 1.0L) return x;
       Refuse(text, format, "are not above 1");
     case OddsFormat::kAmerican:
-      if (x >= 100.0L) return 1.0L + x / 100.0L;
-      if (x <= -100.0L) return 1.0L - 100.0L / x;
       Refuse(text, format, "are between -100 and +100");
     case OddsFormat::kHongKong:
-      if (x > 0.0L) return 1.0L + x;
       Refuse(text, format, "are not above 0");
     case OddsFormat::kMalay:
-      if (x > 0.0L && x <= 1.0L) return 1.0L + x;
-      if (x < 0.0L && x >= -1.0L) return 1.0L - 1.0L / x;
       Refuse(text, format, "are not in [-1, 0) or (0, 1]");
     case OddsFormat::kIndonesian:
-      if (x >= 1.0L) return 1.0L + x;
-      if (x <= -1.0L) return 1.0L - 1.0L / x;
       Refuse(text, format, "are between -1 and +1");
     case OddsFormat::kFractional:
       break;

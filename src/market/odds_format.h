@@ -24,6 +24,17 @@ std::string_view OddsFormatName(OddsFormat format) noexcept;
 //   ReadOdds("5/4", kFractional) -> 2.25; ReadOdds("-150", kAmerican) -> 1.6666...
 Real ReadOdds(std::string_view text, OddsFormat format, char separator = '.');
 
+// The decimal odds of a figure `x` of a format other than fractional, with ReadOdds's ranges;
+// false (nothing written) for a figure out of its format's range or not finite.
+//   OddsOfFigure(-150, kAmerican, odds) -> 1.6666...; OddsOfFigure(0.5, kDecimal, odds) -> false.
+bool OddsOfFigure(Real x, OddsFormat format, Real& odds) noexcept;
+
+// The figure of decimal odds in a format other than fractional, as FormatOdds writes it before
+// rounding: American +100(o - 1) from 2 on, else -100/(o - 1); Hong Kong o - 1; Malay o - 1 up
+// to 2, else -1/(o - 1); Indonesian o - 1 from 2 on, else -1/(o - 1). NaN for odds not above 1.
+//   FigureOfOdds(2.25, kAmerican) -> 125; FigureOfOdds(1.8, kMalay) -> 0.8.
+Real FigureOfOdds(Real odds, OddsFormat format) noexcept;
+
 // Reads a plain number (as above, sign allowed); false for anything else.
 bool ReadPlainNumber(std::string_view text, char separator, Real& value) noexcept;
 

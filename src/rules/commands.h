@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "calc/number_format.h"
 #include "rules/box_set.h"
 
 namespace payout {
@@ -18,6 +19,9 @@ using ComputeOutcome = std::optional<Box>;
 // TextToNumber of it; then writes FormatFixed(PayoutRate(win, draw, loss), "0.0000") to Edit4.
 //   Edit1..3 = "2.10", "3.20", "3.40" -> Edit4 = "0.9235".
 ComputeOutcome RunCompute(BoxSet& boxes);
+// With the given separator rather than the current one: a caller that runs commands on several
+// threads, each with its own separator, never touches the shared setting.
+ComputeOutcome RunCompute(BoxSet& boxes, NumberFormat format);
 
 // Reads rate (Edit4), target (Edit5) and the three odds, each narrowed to an Odds value; then
 // writes FormatFixed(ConvertOdds(odds, target, rate), "0.000") to Edit6, Edit7, Edit8, each box
@@ -25,5 +29,6 @@ ComputeOutcome RunCompute(BoxSet& boxes);
 // EConvertError.
 //   Edit4 = "0.9235", Edit5 = "0.895", odds as above -> "2.035", "3.101", "3.295".
 void RunConvert(BoxSet& boxes);
+void RunConvert(BoxSet& boxes, NumberFormat format);
 
 }  // namespace payout

@@ -30,6 +30,7 @@ LAYERS = {
                  system=False),
     "cli": dict(uses=("calc", "rules", "market"), toolkit=None, system=True),
     "market_web": dict(uses=("market", "rules"), toolkit="web", system=True),
+    "library": dict(uses=("calc", "rules", "market"), toolkit=None, system=False),
 }
 
 # Single headers outside a layer's rule, each with its reason.
