@@ -1,6 +1,6 @@
 // Numbers as Python writes them, for the messages about numbers given where texts are read.
-#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "library/library.h"
@@ -10,11 +10,16 @@ namespace payout::library {
 std::string NumberText(double value) {
   if (std::isnan(value)) return "nan";
   if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
-  // The shortest digits that read back, and their decimal exponent.
+  // The shortest digits that read back, and their decimal exponent. printf's digits are
+  // correctly rounded, so the first precision that reads back gives the digits nearest the value
+  // (to_chars's shortest form; emscripten's C++ library has no to_chars for double).
   char buffer[64];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-  const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+  int length = 0;
+  for (int precision = 0; precision < 17; ++precision) {
+    length = std::snprintf(buffer, sizeof buffer, "%.*e", precision, value);
+    if (std::strtod(buffer, nullptr) == value) break;
+  }
+  const std::string_view text(buffer, static_cast<std::size_t>(length));
   const bool negative = text[0] == '-';
   const std::size_t e = text.find('e');
   std::string digits;
