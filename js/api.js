@@ -132,8 +132,7 @@ function makeApi(core) {
   function run(op, call, m, request) {
     const values = m.shape === 'flat' ? m.values : Array.from(m.values);
     if (m.shape !== 'flat') checkOdds(values, call);
-    const format = request.fmt ?? request.src ?? 'decimal';
-    const numeric = format === 'decimal' && (m.shape === 'flat' || values.every((v) => typeof v === 'number'));
+    const numeric = m.shape === 'flat' || values.every((v) => typeof v === 'number');
     const req = { op, markets: m.markets, outcomes: m.outcomes };
     for (const [key, value] of Object.entries(request)) if (value !== undefined) req[key] = value;
     let pointer = 0;
