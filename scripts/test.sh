@@ -12,6 +12,9 @@ echo "== build and test (the benchmarks run once briefly; the figures: bash scri
 configure_and_build "$ROOT/build" -DPAYOUT_TESTS=ON -DPAYOUT_BENCH=ON
 ctest --test-dir "$ROOT/build" --output-on-failure --no-tests=error -LE long -j "$JOBS"
 
+echo "== the Python package: its wheel in a fresh virtual environment, against payoutcalc"
+bash "$ROOT/python/tests/run.sh" "$ROOT/build/src/cli/payoutcalc"
+
 echo "== the whole suite again with the x87 unit as the 80-bit arithmetic"
 configure_and_build "$ROOT/build-x87" -DPAYOUT_TESTS=ON -DPAYOUT_BENCH=ON -DPAYOUT_EXTENDED=x87
 ctest --test-dir "$ROOT/build-x87" --output-on-failure --no-tests=error -LE long -j "$JOBS"

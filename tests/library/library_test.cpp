@@ -1,0 +1,118 @@
+#include "library/library.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace payout::library {
+namespace {
+
+// tests/tables/box_commands.tsv: one case a line, tab-separated, \t and \\ escaped.
+struct BoxCase {
+  std::string name, command, kind, output;
+  char separator = '.';
+  std::vector<std::string> args;
+};
+
+std::string Unescape(const std::string& field) {
+  std::string out;
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    if (field[i] == '\\' && i + 1 < field.size()) {
+      out += field[++i] == 't' ? '\t' : field[i];
+    } else {
+      out += field[i];
+    }
+  }
+  return out;
+}
+
+std::vector<BoxCase> ReadTable() {
+  std::ifstream in(PAYOUT_BOX_TABLE);
+  std::vector<BoxCase> cases;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1) {
+      fields.push_back(Unescape(line.substr(start, tab - start)));
+    }
+    fields.push_back(Unescape(line.substr(start)));
+    BoxCase c{fields[0], fields[1], fields[3], fields[4], fields[2][0], {}};
+    c.args.assign(fields.begin() + 5, fields.end());
+    cases.push_back(std::move(c));
+  }
+  return cases;
+}
+
+// What the terminal prints for an answer: the texts with one blank between.
+std::string Printed(const BoxAnswer& answer, const std::string& command) {
+  if (answer.error != ErrorKind::kNone) return answer.message;
+  if (command == "rate") return answer.rate;
+  std::string text = command == "quote" ? answer.rate + " " : "";
+  return text + answer.odds[0] + " " + answer.odds[1] + " " + answer.odds[2];
+}
+
+TEST(BoxCalls, SharedTable) {
+  const std::vector<BoxCase> cases = ReadTable();
+  ASSERT_GT(cases.size(), 40U);
+  for (const BoxCase& c : cases) {
+    const auto& a = c.args;
+    BoxAnswer answer;
+    if (c.command == "rate") {
+      answer = Rate(a[0], a[1], a[2], c.separator);
+    } else if (c.command == "convert") {
+      answer = Convert(a[0], a[1], a[2], a[3], a[4], c.separator);
+    } else {
+      answer =
+          Quote(a[0], a[1], a[2], a.size() > 3 ? a[3] : InitialTarget(c.separator), c.separator);
+    }
+    const std::string kind =
+        answer.error == ErrorKind::kNone ? "ok" : std::string(ErrorKindName(answer.error));
+    EXPECT_EQ(kind, c.kind) << c.name;
+    EXPECT_EQ(Printed(answer, c.command), c.output) << c.name;
+  }
+}
+
+// Each record's cells do not depend on how the records are split over threads.
+TEST(Batch, ThreadsGiveTheCellsOfOne) {
+  std::vector<std::string> texts;
+  const char* odds[] = {"2.10", "3.20", "3.40", "0", "abc", "1e39", "1.5", "7"};
+  for (int i = 0; i < 30000; ++i) texts.push_back(odds[(i * 7 + i / 3) % 8]);
+  std::vector<std::string_view> win, draw, loss;
+  for (int i = 0; i < 10000; ++i) {
+    win.push_back(texts[3 * i]);
+    draw.push_back(texts[3 * i + 1]);
+    loss.push_back(texts[3 * i + 2]);
+  }
+  BatchRecords records{win.size(), win, draw, loss, {}, {}};
+  BatchCells one, four;
+  Batch(records, '.', 1, one);
+  Batch(records, '.', 4, four);
+  EXPECT_EQ(one.text, four.text);
+  EXPECT_EQ(one.ends, four.ends);
+  EXPECT_EQ(one.failed, four.failed);
+  EXPECT_GT(one.failed, 0U);
+}
+
+TEST(NumberText, AsPythonWritesIt) {
+  const std::pair<double, const char*> cases[] = {{2.1, "2.1"},
+                                                  {2.0, "2.0"},
+                                                  {-0.0, "-0.0"},
+                                                  {1e16, "1e+16"},
+                                                  {1e15, "1000000000000000.0"},
+                                                  {0.0001, "0.0001"},
+                                                  {1e-05, "1e-05"},
+                                                  {1.5e-10, "1.5e-10"},
+                                                  {123.456, "123.456"},
+                                                  {INFINITY, "inf"},
+                                                  {NAN, "nan"},
+                                                  {0.1 + 0.2, "0.30000000000000004"}};
+  for (const auto& [value, text] : cases) EXPECT_EQ(NumberText(value), text) << text;
+}
+
+}  // namespace
+}  // namespace payout::library
