@@ -129,25 +129,35 @@ function makeApi(core) {
 
   // One call into the module over markets: decimal numbers go into its memory, anything else
   // as texts (a number as String() writes it).
-  function run(op, call, m, request) {
+  // With `outLength`, the module writes that many numbers into its memory for `take` to copy
+  // out before the memory is freed; else `take` gets the answer alone.
+  function run(op, call, m, request, outLength = 0, take = (answer) => answer) {
     const values = m.shape === 'flat' ? m.values : Array.from(m.values);
     if (m.shape !== 'flat') checkOdds(values, call);
     const numeric = m.shape === 'flat' || values.every((v) => typeof v === 'number');
     const req = { op, markets: m.markets, outcomes: m.outcomes };
     for (const [key, value] of Object.entries(request)) if (value !== undefined) req[key] = value;
-    let pointer = 0;
+    const pointers = [];
+    const alloc = (doubles) => {
+      const pointer = core._malloc(Math.max(doubles, 1) * 8);
+      if (!pointer) throw new RangeError(`${call}: not enough memory for ${doubles} numbers`);
+      pointers.push(pointer);
+      return pointer;
+    };
     try {
       if (numeric) {
-        pointer = core._malloc(Math.max(values.length, 1) * 8);
-        if (!pointer) throw new RangeError(`${call}: not enough memory for ${values.length} odds`);
-        core.HEAPF64.set(values, pointer / 8);
-        req.values = pointer;
+        req.values = alloc(values.length);
+        core.HEAPF64.set(values, req.values / 8);
       } else {
         req.texts = values.map(String);
       }
-      return fail(core.markets(req));
+      if (outLength) req.outAt = alloc(outLength);
+      const answer = fail(core.markets(req));
+      // Read the memory only now: it may have grown, and moved, during the call.
+      const out = outLength ? core.HEAPF64.subarray(req.outAt / 8, req.outAt / 8 + outLength) : null;
+      return take(answer, out);
     } finally {
-      if (pointer) core._free(pointer);
+      for (const pointer of pointers) core._free(pointer);
     }
   }
 
@@ -183,8 +193,15 @@ function makeApi(core) {
     const method = optionalText(o.method, 'method', call);
     const request = { ...marketRequest(o, call), method, errors: optionalText(o.errors, 'errors', call), full };
     const m = readMarkets(odds, o.outcomes, call);
-    const r = run('devig', call, m, request);
     const n = m.outcomes;
+    // The probabilities straight from the module's memory into a new array: set() on a new
+    // array, as slice() of the module's memory takes many times as long in V8.
+    const r = run('devig', call, m, request, m.markets * n, (answer, out) => {
+      const into = new Float64Array(out.length);
+      into.set(out);
+      answer.probabilities = into;
+      return answer;
+    });
     const probabilities = shaped(m, r.probabilities, n);
     if (!full) return probabilities;
     const one = m.shape === 'one';

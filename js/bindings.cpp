@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cli/csv.h"
+#include "library/fast_multiplicative.h"
 #include "library/library.h"
 #include "market/margin.h"
 #include "market/odds_format.h"
@@ -41,10 +42,14 @@ val Strings(const Texts& texts) {
   return array;
 }
 
-// A copy of `values` as a JavaScript typed array (Float64Array, Int32Array, Uint8Array).
+// A copy of `values` as a JavaScript typed array (Float64Array, Int32Array, Uint8Array): set()
+// on a new array, as constructing one from a view of the module's memory takes many times as
+// long in V8.
 template <class T>
 val Copy(const char* type, const std::vector<T>& values) {
-  return val::global(type).new_(emscripten::typed_memory_view(values.size(), values.data()));
+  val array = val::global(type).new_(values.size());
+  array.call<void>("set", val(emscripten::typed_memory_view(values.size(), values.data())));
+  return array;
 }
 
 // The separator option: one byte that leaves numbers readable, as payoutcalc takes it.
@@ -267,15 +272,42 @@ std::vector<std::string> Statuses(const std::vector<std::uint8_t>& codes,
   return out;
 }
 
+// The probabilities alone of the multiplicative method over decimal numbers, in double-double
+// arithmetic where it can vouch for the digits; each market it cannot goes the long way.
+void FastMultiplicative(const library::MarketOdds& odds, double* probabilities,
+                        library::OnError on_error, library::Problems& problems) {
+  const std::size_t n = odds.outcomes;
+  library::MarketOdds one = odds;
+  one.markets = 1;
+  library::Problems market_problems;
+  for (std::size_t m = 0; m < odds.markets; ++m) {
+    const std::span row(odds.values + m * n, n);
+    if (library::MultiplicativeInDoubles(row, odds.winners, {probabilities + m * n, n})) continue;
+    one.values = row.data();
+    library::Devig(one, market::Method::kMultiplicative, {probabilities + m * n}, on_error,
+                   market_problems);
+    if (!market_problems.Any()) continue;
+    if (problems.count++ == 0) {
+      problems.first = m;
+      problems.first_reason = market_problems.first_reason;
+    }
+    if (on_error == library::OnError::kStop) return;
+    problems.reasons.resize(odds.markets);
+    problems.reasons[m] = market_problems.first_reason;
+  }
+}
+
 val DevigCall(const val& request, const OddsInput& in, library::OnError on_error) {
   market::Method method = market::Method::kMultiplicative;
   ReadName(request, "method", market::ParseMethod, method);
   const bool full = request["full"].as<bool>();
   const std::size_t m = in.odds.markets, cells = m * in.odds.outcomes;
-  std::vector<double> probabilities(cells), fair_odds, parameter, residual;
+  // The probabilities go into the buffer the package gives, the rest into new arrays.
+  double* const probabilities = reinterpret_cast<double*>(request["outAt"].as<std::uintptr_t>());
+  std::vector<double> fair_odds, parameter, residual;
   std::vector<std::uint8_t> flagged, status;
   std::vector<std::int32_t> iterations;
-  library::DevigOut out{probabilities.data()};
+  library::DevigOut out{probabilities};
   if (full) {
     fair_odds.resize(cells);
     flagged.resize(cells);
@@ -283,13 +315,17 @@ val DevigCall(const val& request, const OddsInput& in, library::OnError on_error
     iterations.resize(m);
     residual.resize(m);
     status.resize(m);
-    out = {probabilities.data(), fair_odds.data(), flagged.data(), parameter.data(),
-           iterations.data(),    residual.data(),  status.data()};
+    out = {probabilities,     fair_odds.data(), flagged.data(), parameter.data(),
+           iterations.data(), residual.data(),  status.data()};
   }
   library::Problems problems;
-  library::Devig(in.odds, method, out, on_error, problems);
+  if (method == market::Method::kMultiplicative && !full && in.odds.values != nullptr &&
+      in.odds.format == market::OddsFormat::kDecimal) {
+    FastMultiplicative(in.odds, probabilities, on_error, problems);
+  } else {
+    library::Devig(in.odds, method, out, on_error, problems);
+  }
   val answer = val::object();
-  answer.set("probabilities", Copy("Float64Array", probabilities));
   if (full) {
     answer.set("fairOdds", Copy("Float64Array", fair_odds));
     answer.set("flagged", Copy("Uint8Array", flagged));

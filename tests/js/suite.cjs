@@ -340,6 +340,16 @@ function suite(entry, { load, PayoutError }) {
       }
     });
 
+    test('multiplicative over numbers, in double-double, gives the wide values rounded, as the full output does', () => {
+      // The full output goes the long way, in the library's wide type.
+      const random = generator(11);
+      for (const [n, winners] of [[2, 1], [3, 1], [5, 2], [9, 4]]) {
+        const flat = new Float64Array(2000 * n).map(() => (random() < 0.01 ? 2 ** 50 : 1 + 10 ** (3 * random()) / 100));
+        const options = { outcomes: n, winners, errors: 'nan' };
+        assert.deepEqual(Array.from(pc.devig(flat, options)), Array.from(pc.devig(flat, { ...options, fullOutput: true }).probabilities));
+      }
+    });
+
     test('errors: "nan" answers the other markets and says why in status', () => {
       const flat = new Float64Array([2.1, 3.2, 3.4, 2.0, 0.5, 3.0, 1.9, 3.5, 4.1]);
       assert.throws(() => pc.devig(flat, { outcomes: 3 }), (e) => e.kind === 'market' && e.market === 1);
