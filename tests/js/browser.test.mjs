@@ -1,17 +1,16 @@
 // The installed package in Debian's Chromium: a page imports it as an ES module (an import map
 // names the package's browser entry, as a bundler's "browser" condition would pick it), and its
-// answers are Node's. Playwright comes from PAYOUT_JS_TOOLS (tests/js, with its lockfile); the
-// browser from PAYOUT_CHROMIUM, else the chromium on PATH.
+// answers are Node's. The server and the browser are the web tests' own (tests/web/site.mjs,
+// with Playwright from that folder's lockfile), found from PAYOUT_JS_TOOLS (tests/js).
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import path from 'node:path';
-import { load } from 'payoutcalc';
+import { pathToFileURL } from 'node:url';
+import { load, PayoutError } from 'payoutcalc';
 
-const tools = createRequire(path.join(process.env.PAYOUT_JS_TOOLS ?? '.', 'package.json'));
-const { chromium } = tools('playwright-core');
+const site = path.join(process.env.PAYOUT_JS_TOOLS ?? '.', '..', 'web', 'site.mjs');
+const { startServer, launchBrowser } = await import(pathToFileURL(site));
 
 const browserEntry = JSON.parse(readFileSync('node_modules/payoutcalc/package.json', 'utf8')).exports['.'].browser;
 
@@ -50,46 +49,17 @@ const page = `<!doctype html>
 <body></body>
 `;
 
-function findChromium() {
-  if (process.env.PAYOUT_CHROMIUM) return process.env.PAYOUT_CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
-    } catch {
-      // not this one
-    }
-  }
-  throw new Error("no chromium on PATH: install Debian's chromium or set PAYOUT_CHROMIUM");
-}
-
 let server;
 let browser;
-let url;
 before(async () => {
   writeFileSync('answers.mjs', script);
   writeFileSync('index.html', page);
-  server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1'], { stdio: ['ignore', 'pipe', 'pipe'] });
-  const port = await new Promise((resolve, reject) => {
-    let seen = '';
-    const onData = (chunk) => {
-      seen += chunk;
-      const match = /port (\d+)/.exec(seen);
-      if (match) resolve(Number(match[1]));
-    };
-    server.stdout.on('data', onData);
-    server.stderr.on('data', onData);
-    server.on('exit', (code) => reject(new Error(`http.server ended with ${code}: ${seen}`)));
-  });
-  url = `http://127.0.0.1:${port}/index.html`;
-  browser = await chromium.launch({
-    executablePath: findChromium(),
-    headless: true,
-    args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
+  server = await startServer(process.cwd());
+  browser = await launchBrowser();
 });
 after(async () => {
   await browser?.close();
-  server?.kill();
+  server?.close();
 });
 
 test('a page imports the package as an ES module and gets the answers Node gets', async () => {
@@ -97,13 +67,13 @@ test('a page imports the package as an ES module and gets the answers Node gets'
   const problems = [];
   tab.on('pageerror', (error) => problems.push(error.message));
   tab.on('requestfailed', (request) => problems.push(`failed: ${request.url()}`));
-  await tab.goto(url);
+  await tab.goto(`${server.url}index.html`);
   await tab.waitForFunction(() => document.body.dataset.answers || document.body.dataset.failure);
   const failure = await tab.evaluate(() => document.body.dataset.failure);
   assert.equal(failure, undefined);
   const inPage = JSON.parse(await tab.evaluate(() => document.body.dataset.answers));
   const { answers } = await import(path.resolve('answers.mjs'));
-  assert.deepEqual(inPage, await answers({ load, PayoutError: (await import('payoutcalc')).PayoutError }));
+  assert.deepEqual(inPage, await answers({ load, PayoutError }));
   assert.deepEqual(inPage.quote, { rate: '0.9235', odds: ['2.035', '3.101', '3.295'] });
   assert.deepEqual(inPage.error, { isPayoutError: true, kind: 'convert', message: "'abc' is not a valid floating point value." });
   assert.deepEqual(problems, []);

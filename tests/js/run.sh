@@ -4,7 +4,8 @@
 # through a page's ES module import) and tsc checks a TypeScript file that uses every call.
 #   bash tests/js/run.sh TARBALL PAYOUT_CALC
 #   bash tests/js/run.sh --bench TARBALL [--brief]   the package's figures (bench.mjs) instead
-# The tools (TypeScript, Playwright) come from this folder's lockfile with npm ci.
+# TypeScript comes from this folder's lockfile, Playwright from tests/web's (the page test uses
+# the web tests' server and browser), each with npm ci.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -31,6 +32,7 @@ fi
 
 calc="$(realpath "$2")"
 (cd "$here" && npm ci --no-audit --no-fund --silent)
+(cd "$root/tests/web" && npm ci --no-audit --no-fund --silent)
 cd "$project"
 echo "== node $(node --version): the installed package through import, require and Chromium"
 PAYOUT_CALC="$calc" PAYOUT_TABLES="${PAYOUT_TABLES:-$root/tests/tables}" PAYOUT_JS_TOOLS="$here" \
