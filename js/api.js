@@ -127,9 +127,8 @@ function makeApi(core) {
     return fail(core.batch(csvText, separatorOf(o, 'batch'), delimiter)).text;
   }
 
-  // One call into the module over markets: decimal numbers go into its memory, anything else
-  // as texts (a number as String() writes it).
-  // With `outLength`, the module writes that many numbers into its memory for `take` to copy
+  // One call into the module over markets: numbers go into its memory as doubles, odds that
+  // are not all numbers as texts (a number among them as String() writes it). With `outLength`, the module writes that many numbers into its memory for `take` to copy
   // out before the memory is freed; else `take` gets the answer alone.
   function run(op, call, m, request, outLength = 0, take = (answer) => answer) {
     const values = m.shape === 'flat' ? m.values : Array.from(m.values);

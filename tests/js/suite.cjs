@@ -320,6 +320,41 @@ function suite(entry, { load, PayoutError }) {
       for (const call of cases) assert.throws(call, TypeError, call.toString());
     });
 
+    test('no input breaks the module: every call answers or throws PayoutError or TypeError', async () => {
+      const random = generator(99);
+      const pick = (list) => list[Math.floor(random() * list.length)];
+      const texts = ['', ' ', '0', '2.10', '1e4999', '-.', 'abc', '5/4', '-150', '\u0000', 'é', '\ud800', '2,5', '1'.repeat(300)];
+      const values = [...texts, 0, -1, 1, 2.5, NaN, Infinity, -Infinity, 1e308, 5e-324, 2 ** 50, null, undefined, {}, [], true];
+      const options = () => ({
+        ...(random() < 0.5 ? { method: pick([...pc.METHODS, 'x', 3]) } : {}),
+        ...(random() < 0.5 ? { winners: pick([0, 1, 2, 3, 1.5, -1, NaN, 2 ** 40, '1']) } : {}),
+        ...(random() < 0.5 ? { fmt: pick([...pc.ODDS_FORMATS, '']) } : {}),
+        ...(random() < 0.3 ? { errors: pick(['raise', 'nan', 'x']) } : {}),
+        ...(random() < 0.3 ? { fullOutput: true } : {}),
+      });
+      const market = () => Array.from({ length: Math.floor(random() * 5) }, () => pick(values));
+      const calls = [
+        () => pc.rate(pick(values), pick(values), pick(values), { separator: pick(['.', ',', '', '..', 'é', 'e']) }),
+        () => pc.convert(pick(values), pick(values), pick(values), pick(values), pick(values)),
+        () => pc.quote(pick(values), pick(values), pick(values), pick(values)),
+        () => pc.batch(Array.from({ length: 4 }, () => [pick(texts), pick(texts), pick(texts)].join(pick([',', ';', '"']))).join('\n')),
+        () => pc.measures(market(), { winners: pick([1, 2]) }),
+        () => pc.devig(random() < 0.5 ? market() : [market(), market()], options()),
+        () => pc.devig(new Float64Array(6).map(() => pick([NaN, 0, 1.5, 2, 1e300, -3])), { ...options(), outcomes: pick([1, 2, 3]) }),
+        () => pc.reprice(market(), pick(values), { ...options(), round: pick(['2', 3, 'ladder', 'none', 'x']), out: pick([...pc.ODDS_FORMATS, 'x']) }),
+        () => pc.convertOdds(random() < 0.5 ? pick(values) : market(), pick(pc.ODDS_FORMATS), pick(pc.ODDS_FORMATS), { decimals: pick([undefined, 0, 2, 18, 19, -1]) }),
+      ];
+      for (let i = 0; i < 3000; i++) {
+        try {
+          pick(calls)();
+        } catch (e) {
+          if (!(e instanceof PayoutError) && !(e instanceof TypeError)) throw e;
+        }
+      }
+      // And the module still answers as before.
+      assert.deepEqual(pc.quote('2.10', '3.20', '3.40'), { rate: '0.9235', odds: ['2.035', '3.101', '3.295'] });
+    });
+
     test('a Float64Array of markets gives what the arrays give, in one call', () => {
       const random = generator(7);
       for (const n of [2, 3, 5]) {
