@@ -14,7 +14,7 @@ if (!tarball) {
 }
 const brief = flags.includes('--brief');
 const markets = brief ? 10_000 : 1_000_000;
-const rounds = brief ? 1 : 5;
+const rounds = brief ? 1 : 10;
 
 // Odds as a book prices them: three outcomes with a margin of 3 to 10 %.
 const odds = new Float64Array(markets * 3);
@@ -40,21 +40,26 @@ function plainDevig(o, n) {
   return out;
 }
 
-// The best of a few rounds, after one to warm up.
-function rate(run) {
-  run();
-  let best = Infinity;
+// The best of a few rounds of each, after one to warm up, the two taking turns so that both see
+// the same load of a shared machine.
+function rates(...runs) {
+  const best = runs.map(() => Infinity);
+  for (const run of runs) run();
   for (let r = 0; r < rounds; r++) {
-    const start = process.hrtime.bigint();
-    run();
-    best = Math.min(best, Number(process.hrtime.bigint() - start) / 1e9);
+    runs.forEach((run, i) => {
+      const start = process.hrtime.bigint();
+      run();
+      best[i] = Math.min(best[i], Number(process.hrtime.bigint() - start) / 1e9);
+    });
   }
-  return markets / best;
+  return best.map((seconds) => markets / seconds);
 }
 
 const pc = await load();
-const ours = rate(() => pc.devig(odds, { outcomes: 3 }));
-const plain = rate(() => plainDevig(odds, 3));
+const [ours, plain] = rates(
+  () => pc.devig(odds, { outcomes: 3 }),
+  () => plainDevig(odds, 3),
+);
 const size = statSync(tarball).size;
 const million = (x) => `${(x / 1e6).toFixed(2)} M`;
 console.log(`devig multiplicative, ${markets} three-way markets in one call (Float64Array), Node ${process.versions.node}: ${million(ours)} markets/s (goal >= 5 M)`);
