@@ -12,6 +12,8 @@ cmake -S "$ROOT" -B "$ROOT/build-bench-x87" -DCMAKE_BUILD_TYPE=Release -DPAYOUT_
   -DPAYOUT_GUI=OFF -DPAYOUT_EXTENDED=x87
 cmake --build "$ROOT/build-bench-x87" -j "$JOBS" --target payoutcalc
 bash "$ROOT/bench/run.sh" --other "$ROOT/build-bench-x87" "$ROOT/build-bench"
+# The Python package's figures: batch and devig against payoutcalc, NumPy and SciPy.
+bash "$ROOT/python/bench/run.sh" "$ROOT/build-bench/src/cli/payoutcalc"
 # The npm package's figures: devig in one call against plain JavaScript, the tarball's size.
 PAYOUT_SKIP_INSTALL=1 bash "$ROOT/scripts/packages.sh" npm
 bash "$ROOT/tests/js/run.sh" --bench "$ROOT"/dist/payoutcalc-*.tgz

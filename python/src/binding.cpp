@@ -8,7 +8,10 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -94,17 +97,17 @@ py::array ObjectColumn(const py::handle& column, std::size_t count, const char* 
   return array;
 }
 
-// Views of a column's texts. An item that is not a str goes through `cell`, which gives its text
-// or None for a missing value (kept alive in `held`); None reads as the empty field, and in the
-// target column as a record without a target.
-std::vector<std::string_view> Column(const py::array& array, const char* name,
-                                     const py::function& cell, std::vector<py::object>& held,
-                                     std::vector<std::uint32_t>* fields = nullptr) {
-  const auto count = static_cast<std::size_t>(array.shape(0));
-  std::vector<std::string_view> views(count);
+// The views of items [begin, end) of a column's texts, into `views`. An item that is not a str
+// goes through `cell`, which gives its text or None for a missing value (kept alive in `held`);
+// None reads as the empty field, and in the target column as a record without a target.
+void Column(const py::array& array, std::size_t begin, std::size_t end, const char* name,
+            const py::function& cell, std::vector<py::object>& held,
+            std::vector<std::string_view>& views, std::vector<std::uint32_t>* fields = nullptr) {
+  views.assign(end - begin, std::string_view());
+  if (fields != nullptr) fields->assign(end - begin, 4);
   const auto stride = array.strides(0);
   const char* base = static_cast<const char*>(array.data());
-  for (std::size_t i = 0; i < count; ++i) {
+  for (std::size_t i = begin; i < end; ++i) {
     PyObject* item =
         *reinterpret_cast<PyObject* const*>(base + static_cast<py::ssize_t>(i) * stride);
     if (!PyUnicode_Check(item)) {
@@ -112,35 +115,71 @@ std::vector<std::string_view> Column(const py::array& array, const char* name,
       item = held.back().ptr();
     }
     if (item == Py_None) {
-      if (fields != nullptr) (*fields)[i] = 3;
+      if (fields != nullptr) (*fields)[i - begin] = 3;
       continue;
     }
-    views[i] = Utf8(item, name);
+    views[i - begin] = Utf8(item, name);
   }
-  return views;
 }
 
-// Fills an object array of `count` Nones with new texts.
-void FillColumn(py::array& out, const lib::BatchCells& cells, std::size_t cell) {
-  PyObject** items = static_cast<PyObject**>(out.mutable_data());
-  const auto count = static_cast<std::size_t>(out.shape(0));
-  py::str empty("");
-  for (std::size_t r = 0; r < count; ++r) {
-    const std::string_view text = cells.Cell(r, cell);
-    PyObject* value = nullptr;
-    if (text.empty()) {
-      value = empty.inc_ref().ptr();
-    } else {
-      value = Text(text).release().ptr();
+// One Python str for each distinct short cell text of a column, up to a bound: batch's cells
+// repeat (rates, prices, the empty error), and a new object each would cost more than answering
+// the record. An open-addressing table with the texts inline, small enough to stay in cache.
+class TextCache {
+ public:
+  TextCache() : slots_(kSlots) {}
+  TextCache(const TextCache&) = delete;
+  TextCache& operator=(const TextCache&) = delete;
+  ~TextCache() {
+    for (const Slot& slot : slots_) Py_XDECREF(slot.object);
+  }
+
+  // A new reference to the str of `text`.
+  PyObject* Get(std::string_view text) {
+    // Most records' error cell: no lookup for it.
+    if (text.empty()) return empty_.inc_ref().ptr();
+    if (text.size() > kLongest) return Text(text).release().ptr();
+    std::uint64_t hash = 14695981039346656037ULL;  // FNV-1a
+    for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    for (std::size_t probe = 0, at = hash & (kSlots - 1); probe < kProbes;
+         ++probe, at = (at + 1) & (kSlots - 1)) {
+      Slot& slot = slots_[at];
+      if (slot.object == nullptr) {
+        PyObject* object = Text(text).release().ptr();
+        if (used_ < kSlots / 4 * 3) {
+          ++used_;
+          slot = Slot{hash, object, static_cast<std::uint8_t>(text.size()), {}};
+          std::memcpy(slot.text, text.data(), text.size());
+          Py_INCREF(object);
+        }
+        return object;
+      }
+      if (slot.hash == hash && slot.size == text.size() &&
+          std::memcmp(slot.text, text.data(), text.size()) == 0) {
+        Py_INCREF(slot.object);
+        return slot.object;
+      }
     }
-    PyObject* old = items[r];
-    items[r] = value;
-    Py_XDECREF(old);
+    return Text(text).release().ptr();
   }
-}
 
-// batch over four object columns (target may be None); returns the five computed columns and the
-// number of failed records.
+ private:
+  static constexpr std::size_t kSlots = std::size_t{1} << 15;
+  static constexpr std::size_t kProbes = 16;
+  static constexpr std::size_t kLongest = 22;
+  struct Slot {
+    std::uint64_t hash;
+    PyObject* object;
+    std::uint8_t size;
+    char text[kLongest + 1];
+  };
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
+  py::str empty_{""};
+};
+
+// batch over four object columns (target may be None) in chunks, so that the room for the texts
+// and cells is made once; returns the five computed columns and the number of failed records.
 py::tuple Batch(const py::handle& win, const py::handle& draw, const py::handle& loss,
                 const py::handle& target, std::size_t count, const py::str& separator,
                 unsigned jobs, const py::function& cell) {
@@ -150,34 +189,54 @@ py::tuple Batch(const py::handle& win, const py::handle& draw, const py::handle&
   const py::array loss_array = ObjectColumn(loss, count, "loss");
   std::optional<py::array> target_array;
   if (!target.is_none()) target_array = ObjectColumn(target, count, "target");
-  std::vector<std::uint32_t> fields(target_array ? count : 0, 4);
-  std::vector<py::object> held;
-  const auto win_texts = Column(win_array, "win", cell, held);
-  const auto draw_texts = Column(draw_array, "draw", cell, held);
-  const auto loss_texts = Column(loss_array, "loss", cell, held);
-  std::vector<std::string_view> target_texts;
-  if (target_array) target_texts = Column(*target_array, "target", cell, held, &fields);
 
-  lib::BatchRecords records;
-  records.count = count;
-  records.win = win_texts;
-  records.draw = draw_texts;
-  records.loss = loss_texts;
-  records.target = target_texts;
-  records.field_counts = fields;
-  lib::BatchCells cells;
-  {
-    py::gil_scoped_release release;
-    lib::Batch(records, sep, jobs, cells);
-  }
   py::module_ numpy = py::module_::import("numpy");
-  py::list columns;
+  std::vector<py::array> columns;
   for (std::size_t c = 0; c < lib::kBatchCells; ++c) {
-    py::array column = numpy.attr("full")(count, py::none(), "object");
-    FillColumn(column, cells, c);
-    columns.append(column);
+    columns.push_back(numpy.attr("full")(count, py::none(), "object"));
   }
-  return py::make_tuple(columns, cells.failed);
+  const std::size_t chunk = std::size_t{1} << 15 << (jobs > 1 ? 2 : 0);
+  std::vector<std::string_view> win_texts, draw_texts, loss_texts, target_texts;
+  std::vector<std::uint32_t> fields;
+  std::vector<py::object> held;
+  lib::BatchCells cells;
+  std::vector<std::unique_ptr<TextCache>> caches;
+  for (std::size_t c = 0; c < lib::kBatchCells; ++c)
+    caches.push_back(std::make_unique<TextCache>());
+  std::size_t failed = 0;
+  for (std::size_t begin = 0; begin < count; begin += chunk) {
+    const std::size_t end = std::min(count, begin + chunk);
+    held.clear();
+    Column(win_array, begin, end, "win", cell, held, win_texts);
+    Column(draw_array, begin, end, "draw", cell, held, draw_texts);
+    Column(loss_array, begin, end, "loss", cell, held, loss_texts);
+    if (target_array)
+      Column(*target_array, begin, end, "target", cell, held, target_texts, &fields);
+    lib::BatchRecords records;
+    records.count = end - begin;
+    records.win = win_texts;
+    records.draw = draw_texts;
+    records.loss = loss_texts;
+    records.target = target_texts;
+    records.field_counts = fields;
+    {
+      py::gil_scoped_release release;
+      lib::Batch(records, sep, jobs, cells);
+    }
+    failed += cells.failed;
+    for (std::size_t c = 0; c < lib::kBatchCells; ++c) {
+      PyObject** items = static_cast<PyObject**>(columns[c].mutable_data());
+      TextCache& cache = *caches[c];
+      for (std::size_t r = begin; r < end; ++r) {
+        PyObject* old = items[r];
+        items[r] = cache.Get(cells.Cell(r - begin, c));
+        Py_XDECREF(old);
+      }
+    }
+  }
+  py::list out;
+  for (py::array& column : columns) out.append(column);
+  return py::make_tuple(out, failed);
 }
 
 OddsFormat FormatOf(const std::string& name) {
@@ -282,6 +341,15 @@ py::tuple Devig(const py::array& array, const std::string& method, const std::st
   return py::make_tuple(probabilities, extra, ProblemsOf(problems));
 }
 
+// The answer of reprice and convert_odds: the array of figures, or a list of the texts.
+py::object FiguresOrTexts(const std::optional<DoubleArray>& figures,
+                          const std::vector<std::string>& cells, bool texts) {
+  if (!texts) return *figures;
+  py::list list;
+  for (const std::string& cell : cells) list.append(Text(cell));
+  return list;
+}
+
 py::tuple Reprice(const py::array& array, const py::object& target, const std::string& method,
                   const std::string& format, int winners, const py::str& separator,
                   const std::string& out_format, const py::object& grid, const std::string& mode,
@@ -326,15 +394,7 @@ py::tuple Reprice(const py::array& array, const py::object& target, const std::s
     py::gil_scoped_release release;
     lib::Reprice(m->odds, spec, out, OnErrorOf(nan), problems);
   }
-  py::object result = py::none();
-  if (texts) {
-    py::list list;
-    for (const std::string& cell : cells) list.append(Text(cell));
-    result = list;
-  } else {
-    result = *figures;
-  }
-  return py::make_tuple(result, ProblemsOf(problems));
+  return py::make_tuple(FiguresOrTexts(figures, cells, texts), ProblemsOf(problems));
 }
 
 py::tuple ConvertOdds(const py::array& array, const std::string& src, const std::string& dst,
@@ -377,15 +437,7 @@ py::tuple ConvertOdds(const py::array& array, const std::string& src, const std:
     lib::ConvertOddsValues(odds, to, decimals, figures ? figures->mutable_data() : nullptr,
                            texts ? cells.data() : nullptr, lib::OnError::kStop, problems);
   }
-  py::object result = py::none();
-  if (texts) {
-    py::list list;
-    for (const std::string& cell : cells) list.append(Text(cell));
-    result = list;
-  } else {
-    result = *figures;
-  }
-  return py::make_tuple(result, ProblemsOf(problems));
+  return py::make_tuple(FiguresOrTexts(figures, cells, texts), ProblemsOf(problems));
 }
 
 py::tuple Names(const std::array<std::string_view, 6>& names) {

@@ -6,14 +6,9 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 PAYOUTCALC="$(realpath "$1")"
-
-wheel="$(PAYOUT_SKIP_INSTALL=1 bash "$ROOT/scripts/packages.sh" python | tail -n 1)"
+source "$ROOT/python/venv.sh"
 venv="$ROOT/build-python/venv"
-rm -rf "$venv"
-mkdir -p "$ROOT/build-python"
-/usr/bin/python3 -m venv --system-site-packages "$venv"
-# Nothing from an index: NumPy and the rest are Debian's.
-"$venv/bin/pip" install --quiet --no-index "$wheel"
+fresh_venv "$venv"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -25,3 +20,6 @@ if [ "$shown" != "('0.9235', ('2.035', '3.101', '3.295'))" ]; then
 fi
 PAYOUTCALC="$PAYOUTCALC" "$venv/bin/python" -m pytest -q -p no:cacheprovider \
   --rootdir "$work" "$ROOT/python/tests"
+# The figures' script once on small inputs, so that it keeps working (the figures themselves:
+# bash scripts/bench.sh).
+"$venv/bin/python" "$ROOT/python/bench/bench.py" --brief "$PAYOUTCALC"

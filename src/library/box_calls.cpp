@@ -68,15 +68,17 @@ std::string_view ErrorKindName(ErrorKind kind) noexcept {
   return "";
 }
 
-BoxAnswer Rate(std::string_view win, std::string_view draw, std::string_view loss, char separator) {
+namespace {
+
+// Runs `command` over a fresh box set: the answer holds its refusal or its error, or else what
+// `take` reads from the boxes.
+template <class Command, class Take>
+BoxAnswer OnFreshBoxes(Command command, Take take) {
   InitFloatEnvironment();
   BoxAnswer answer;
   TextBoxSet boxes;
-  boxes.Write(Box::kEdit1, win);
-  boxes.Write(Box::kEdit2, draw);
-  boxes.Write(Box::kEdit3, loss);
   try {
-    if (const ComputeOutcome refused = RunCompute(boxes, NumberFormat{separator})) {
+    if (const ComputeOutcome refused = command(boxes)) {
       Refuse(answer, *refused);
       return answer;
     }
@@ -84,48 +86,50 @@ BoxAnswer Rate(std::string_view win, std::string_view draw, std::string_view los
     Fail(answer, error);
     return answer;
   }
-  answer.rate = boxes.Text(Box::kEdit4);
+  take(boxes, answer);
   return answer;
+}
+
+void TakeRate(const TextBoxSet& boxes, BoxAnswer& answer) { answer.rate = boxes.Text(Box::kEdit4); }
+
+}  // namespace
+
+BoxAnswer Rate(std::string_view win, std::string_view draw, std::string_view loss, char separator) {
+  return OnFreshBoxes(
+      [&](TextBoxSet& boxes) {
+        boxes.Write(Box::kEdit1, win);
+        boxes.Write(Box::kEdit2, draw);
+        boxes.Write(Box::kEdit3, loss);
+        return RunCompute(boxes, NumberFormat{separator});
+      },
+      TakeRate);
 }
 
 BoxAnswer Convert(std::string_view rate, std::string_view target, std::string_view win,
                   std::string_view draw, std::string_view loss, char separator) {
-  InitFloatEnvironment();
-  BoxAnswer answer;
-  TextBoxSet boxes;
-  boxes.Write(Box::kEdit4, rate);
-  boxes.Write(Box::kEdit5, target);
-  boxes.Write(Box::kEdit1, win);
-  boxes.Write(Box::kEdit2, draw);
-  boxes.Write(Box::kEdit3, loss);
-  try {
-    RunConvert(boxes, NumberFormat{separator});
-  } catch (const Exception& error) {
-    Fail(answer, error);
-    return answer;
-  }
-  TakeOdds(boxes, answer);
-  return answer;
+  return OnFreshBoxes(
+      [&](TextBoxSet& boxes) {
+        boxes.Write(Box::kEdit4, rate);
+        boxes.Write(Box::kEdit5, target);
+        boxes.Write(Box::kEdit1, win);
+        boxes.Write(Box::kEdit2, draw);
+        boxes.Write(Box::kEdit3, loss);
+        RunConvert(boxes, NumberFormat{separator});
+        return ComputeOutcome();
+      },
+      TakeOdds);
 }
 
 BoxAnswer Quote(std::string_view win, std::string_view draw, std::string_view loss,
                 std::string_view target, char separator) {
-  InitFloatEnvironment();
-  BoxAnswer answer;
-  TextBoxSet boxes;
-  try {
-    if (const ComputeOutcome refused =
-            QuoteOnBoxes(boxes, win, draw, loss, target, NumberFormat{separator})) {
-      Refuse(answer, *refused);
-      return answer;
-    }
-  } catch (const Exception& error) {
-    Fail(answer, error);
-    return answer;
-  }
-  answer.rate = boxes.Text(Box::kEdit4);
-  TakeOdds(boxes, answer);
-  return answer;
+  return OnFreshBoxes(
+      [&](TextBoxSet& boxes) {
+        return QuoteOnBoxes(boxes, win, draw, loss, target, NumberFormat{separator});
+      },
+      [](const TextBoxSet& boxes, BoxAnswer& answer) {
+        TakeRate(boxes, answer);
+        TakeOdds(boxes, answer);
+      });
 }
 
 std::string InitialTarget(char separator) {

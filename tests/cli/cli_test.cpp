@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,24 +44,6 @@ TEST_P(PayoutcalcTest, ExitStatusAndStreams) {
 INSTANTIATE_TEST_SUITE_P(
     Contract, PayoutcalcTest,
     ::testing::Values(
-        CliCase{"rate", {"rate", "2.10", "3.20", "3.40"}, 0, "0.9235\n", ""},
-        CliCase{"rate_narrowed", {"rate", "1.60", "3.15", "3.80"}, 0, "0.8295\n", ""},
-        CliCase{"convert",
-                {"convert", "0.9235", "0.895", "2.10", "3.20", "3.40"},
-                0,
-                "2.035 3.101 3.295\n",
-                ""},
-        CliCase{"convert_not_narrowed",
-                {"convert", "0.9000", "0.895", "1.35", "2", "3"},
-                0,
-                "1.343 1.989 2.983\n",
-                ""},
-        CliCase{"quote", {"quote", "2.10", "3.20", "3.40"}, 0, "0.9235\n2.035 3.101 3.295\n", ""},
-        CliCase{"quote_from_shown_rate",
-                {"quote", "1.80", "3.50", "3.40", "0.895"},
-                0,
-                "0.8808\n1.829 3.556 3.455\n",
-                ""},
         CliCase{"separator_option",
                 {"--separator", ",", "quote", "2,10", "3,20", "3,40", "0,9"},
                 0,
@@ -108,6 +92,68 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"digit_separator", {"--separator", "5", "rate", "2", "3", "4"}, 2, "", nullptr},
         CliCase{"unknown_option", {"--frobnicate", "rate", "2", "3", "4"}, 2, "", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
+
+#ifdef PAYOUT_BOX_TABLE
+// The box commands' cases that the library's and the packages' tests read too
+// (tests/tables/box_commands.tsv), through the program.
+std::string Unescaped(const std::string& field) {
+  std::string out;
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    if (field[i] == '\\' && i + 1 < field.size()) {
+      out += field[++i] == 't' ? '\t' : field[i];
+    } else {
+      out += field[i];
+    }
+  }
+  return out;
+}
+
+TEST(Payoutcalc, SharedBoxTable) {
+  std::ifstream table(PAYOUT_BOX_TABLE);
+  ASSERT_TRUE(table) << PAYOUT_BOX_TABLE;
+  std::string line;
+  int rows = 0;
+  while (std::getline(table, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> f;
+    std::size_t start = 0;
+    for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1) {
+      f.push_back(Unescaped(line.substr(start, tab - start)));
+    }
+    f.push_back(Unescaped(line.substr(start)));
+    const std::string &name = f[0], &command = f[1], &kind = f[3], &output = f[4];
+#ifdef PAYOUT_UNDER_TEST_IS_WINDOWS
+    // A tab or a character beyond ASCII reaches a Windows program through its code page.
+    if (line.find("\\t") != std::string::npos ||
+        std::any_of(line.begin(), line.end(), [](char c) { return (c & 0x80) != 0; })) {
+      continue;
+    }
+#endif
+    std::vector<std::string> args{"--separator", f[2], command, "--"};
+    args.insert(args.end(), f.begin() + 5, f.end());
+    const auto result = RunProgram(PAYOUTCALC, args, "", {"LC_ALL=C"});
+    ++rows;
+    if (kind == "ok") {
+      EXPECT_EQ(result.status, 0) << name << ": " << result.err;
+      // quote writes the rate on a line of its own.
+      std::string out = output + "\n";
+      if (command == "quote") out[out.find(' ')] = '\n';
+      EXPECT_EQ(result.out, out) << name;
+    } else if (kind == "refused") {
+      EXPECT_EQ(result.status, 3) << name;
+      EXPECT_EQ(LastLine(result.err), "refused: " + output + " does not sort after \"0\"") << name;
+    } else {
+      EXPECT_EQ(result.status, 1) << name;
+      std::string shown = output;  // control bytes as the terminal shows them
+      for (std::size_t at; (at = shown.find('\t')) != std::string::npos;) {
+        shown.replace(at, 1, "\\x09");
+      }
+      EXPECT_EQ(LastLine(result.err), shown) << name;
+    }
+  }
+  EXPECT_GT(rows, 40);
+}
+#endif
 
 TEST(Payoutcalc, RefusalNamesTheBox) {
   const auto result = RunProgram(PAYOUTCALC, {"rate", "2", "3", ".5"});

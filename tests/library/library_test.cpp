@@ -98,6 +98,28 @@ TEST(Batch, ThreadsGiveTheCellsOfOne) {
   EXPECT_GT(one.failed, 0U);
 }
 
+// As batch writes a record of another count of fields: its place kept, nothing computed; a
+// record of three takes the initial target, written with the separator.
+TEST(Batch, FieldCountsAndTargets) {
+  const std::vector<std::string_view> win{"2,10", "2,10", "2,10"}, draw{"3,20", "3,20", "3,20"},
+      loss{"3,40", "3,40", "3,40"}, target{"0,9", "0,9", "0,9"};
+  const std::vector<std::uint32_t> fields{5, 3, 4};
+  BatchRecords records{3, win, draw, loss, target, fields};
+  BatchCells cells;
+  Batch(records, ',', 1, cells);
+  const std::vector<std::string_view> expected[] = {
+      {"", "", "", "", "expected 3 or 4 fields, found 5"},
+      {"0,9235", "2,035", "3,101", "3,295", ""},
+      {"0,9235", "2,047", "3,119", "3,313", ""}};
+  for (std::size_t r = 0; r < 3; ++r) {
+    for (std::size_t c = 0; c < kBatchCells; ++c) {
+      EXPECT_EQ(cells.Cell(r, c), expected[r][c]) << r << ", " << c;
+    }
+  }
+  EXPECT_EQ(cells.failed, 1U);
+  EXPECT_EQ(InitialTarget(','), "0,895");
+}
+
 TEST(NumberText, AsPythonWritesIt) {
   const std::pair<double, const char*> cases[] = {{2.1, "2.1"},
                                                   {2.0, "2.0"},
