@@ -14,5 +14,8 @@ cmake --build "$ROOT/build-bench-x87" -j "$JOBS" --target payoutcalc
 bash "$ROOT/bench/run.sh" --other "$ROOT/build-bench-x87" "$ROOT/build-bench"
 # The Python package's figures: batch and devig against payoutcalc, NumPy and SciPy.
 bash "$ROOT/python/bench/run.sh" "$ROOT/build-bench/src/cli/payoutcalc"
+# The npm package's figures: devig in one call against plain JavaScript, the tarball's size.
+PAYOUT_SKIP_INSTALL=1 bash "$ROOT/scripts/packages.sh" npm
+bash "$ROOT/tests/js/run.sh" --bench "$ROOT"/dist/payoutcalc-*.tgz
 # The web page's figures: its transfer, its first load and a compute click.
 PAYOUT_SKIP_INSTALL=1 bash "$ROOT/scripts/web.sh" --bench

@@ -15,6 +15,10 @@ ctest --test-dir "$ROOT/build" --output-on-failure --no-tests=error -LE long -j 
 echo "== the Python package: its wheel in a fresh virtual environment, against payoutcalc"
 bash "$ROOT/python/tests/run.sh" "$ROOT/build/src/cli/payoutcalc"
 
+echo "== the npm package: its tarball in a fresh project, in Node and Chromium, against payoutcalc"
+PAYOUT_SKIP_INSTALL=1 bash "$ROOT/scripts/packages.sh" npm
+bash "$ROOT/tests/js/run.sh" "$ROOT"/dist/payoutcalc-*.tgz "$ROOT/build/src/cli/payoutcalc"
+
 echo "== the whole suite again with the x87 unit as the 80-bit arithmetic"
 configure_and_build "$ROOT/build-x87" -DPAYOUT_TESTS=ON -DPAYOUT_BENCH=ON -DPAYOUT_EXTENDED=x87
 ctest --test-dir "$ROOT/build-x87" --output-on-failure --no-tests=error -LE long -j "$JOBS"

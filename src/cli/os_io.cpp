@@ -40,10 +40,18 @@ int OpenForReading(const char* path, int& error) noexcept {
 
 void Close(int fd) noexcept { close(fd); }
 
+namespace {
+
+// strerror_r is the thread-safe form. The GNU one returns its text, which may be a static one;
+// the POSIX one (musl's, emscripten's) fills the buffer and returns a status.
+[[maybe_unused]] const char* ErrorTextOf(const char* returned, const char*) { return returned; }
+[[maybe_unused]] const char* ErrorTextOf(int, const char* buffer) { return buffer; }
+
+}  // namespace
+
 std::string ErrorText(int error) {
-  // strerror_r is the thread-safe form; the GNU one may return a static text instead.
-  char text[256];
-  return strerror_r(error, text, sizeof text);
+  char text[256] = "";
+  return ErrorTextOf(strerror_r(error, text, sizeof text), text);
 }
 
 void PrepareStandardStreams() noexcept {}
