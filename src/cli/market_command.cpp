@@ -5,6 +5,7 @@
 
 #include "cli/market_common.h"
 #include "cli/text_output.h"
+#include "market/report.h"
 
 namespace payout::cli {
 namespace {

@@ -71,7 +71,7 @@ TEST(MarketReport, SeparatorAndOutputFormatReachEveryCell) {
   EXPECT_EQ(r.outcomes[0].odds_text.text, "11/10");
   const MethodReport& multiplicative = Column(r, Method::kMultiplicative);
   EXPECT_EQ(multiplicative.solve.parameter_cell, "Σ/k 1,08281");
-  EXPECT_EQ(multiplicative.residual_cell, "5,4e-20");
+  EXPECT_EQ(Column(r, Method::kAdditive).solve.parameter_cell, "m 0,0276027");
 }
 
 // A place market whose favourites are too short for fractional odds: every such cell is "–"
