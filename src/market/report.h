@@ -44,7 +44,7 @@ struct SureGainReport {
   // "payout above 1: the booksum is below 1, so staking 1/oᵢ on every outcome returns 1 per
   // winner whatever happens."
   std::string text;
-  // {"stake on H", "0.454545"} for every outcome, then "total stake" and "sure gain".
+  // {"stake on H", "0.476190"} for every outcome, then "total stake" and "sure gain".
   std::vector<std::array<std::string, 2>> rows;
 };
 
@@ -59,7 +59,8 @@ struct OutcomeReport {
 
 struct MethodReport {
   SolveReport solve;
-  bool defined = false;         // the method applies: its values below are written, one per outcome
+  // The method applies: fair, fair_odds, flagged and fair_odds_texts hold one per outcome.
+  bool defined = false;
   std::vector<Real> fair;       // probabilities, flagged where not in (0, 1), never clamped
   std::vector<Real> fair_odds;  // 1/p
   std::vector<bool> flagged;
