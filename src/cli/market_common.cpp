@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <climits>
-#include <cmath>
 #include <cstdio>
 
 #include "cli/csv.h"
@@ -190,73 +189,36 @@ int RunMarketCommand(const Context& context, Arguments args, unsigned allowed,
   }
 }
 
-std::string Fixed(market::Real value, int decimals, const Settings& s) {
-  return market::FormatDecimals(value, decimals, s.separator);
-}
+market::ReportFormat ReportFormatOf(const Settings& s) { return {s.out, s.decimals, s.separator}; }
 
-std::string Significant(market::Real value, int digits, const Settings& s) {
-  return market::FormatSignificant(value, digits, s.separator);
+std::string OddsTextJson(std::string_view name, const market::WrittenOdds& written) {
+  std::string out = "\"";
+  out += name;
+  out += "_text\": ";
+  out += written.Ok() ? JsonString(written.text) : "null";
+  out += ", \"";
+  out += name;
+  out += "_text_reason\": ";
+  out += written.Ok() ? "null" : JsonString(written.problem);
+  return out;
 }
-
-std::string OddsCells::Odds(market::Real odds, std::string_view where) {
-  if (!(odds > 1.0L) || !std::isfinite(odds)) return "–";
-  return Cell(market::FormatOdds(odds, s_.out, s_.decimals, s_.separator), where);
-}
-
-std::string OddsCells::Rounded(const market::Price& price, std::string_view where) {
-  if (s_.out == OddsFormat::kDecimal) return price.Text(s_.separator);
-  return Cell(market::FormatOdds(price.Value(), s_.out, s_.decimals, s_.separator), where);
-}
-
-std::string OddsCells::Cell(const market::WrittenOdds& written, std::string_view where) {
-  if (written.Ok()) return written.text;
-  std::string note = "– ";
-  note += where;
-  note += ": ";
-  note += written.problem;
-  notes_.push_back(std::move(note));
-  return "–";
-}
-
-std::string OddsCells::Notes() const {
-  std::string text;
-  for (const std::string& note : notes_) {
-    text += note;
-    text += '\n';
-  }
-  return text;
-}
-
-OddsTextJson OddsJson(market::Real odds, const Settings& s) {
-  // With a point, as JSON's numbers and the posted prices are written there.
-  const market::WrittenOdds written = market::FormatOdds(odds, s.out, s.decimals);
-  if (written.Ok()) return {JsonString(written.text), "null"};
-  return {"null", JsonString(written.problem)};
-}
-
-std::string ParameterCell(const MethodResult& r, Method method, const Settings& s) {
-  return market::ParameterText(r, method, s.separator);
-}
-
-std::string MethodFormula(Method method, int winners) { return market::RuleText(method, winners); }
 
 std::string MeasuresJson(const market::Measures& m) {
   return "\"booksum\": " + JsonNumber(m.booksum) + ", \"payout\": " + JsonNumber(m.payout) +
          ", \"overround\": " + JsonNumber(m.overround) + ", \"hold\": " + JsonNumber(m.hold);
 }
 
-std::string ResultJson(Method method, const MethodResult& r) {
-  std::string out = "\"method\": " + JsonString(market::MethodName(method)) +
-                    ", \"status\": " + JsonString(market::StatusName(r.status)) +
-                    ", \"parameter_name\": " + JsonString(market::ParameterName(method)) +
+std::string SolveJson(const market::SolveReport& solve) {
+  const MethodResult& r = solve.result;
+  std::string out = "\"method\": " + JsonString(solve.name) +
+                    ", \"status\": " + JsonString(solve.status) +
+                    ", \"parameter_name\": " + JsonString(solve.parameter_name) +
                     ", \"parameter\": " + JsonNumber(r.parameter) +
                     ", \"iterations\": " + std::to_string(r.iterations) +
                     ", \"residual\": " + JsonNumber(r.residual);
   if (!r.reason.empty()) out += ", \"reason\": " + JsonString(r.reason);
   return out;
 }
-
-std::string OutcomeLabel(const Market& m, std::size_t i) { return market::OutcomeName(m, i); }
 
 Market ReadMarket(const std::vector<std::string_view>& items, const Settings& s) {
   return market::ReadMarket(items, s.in, s.winners, s.separator);

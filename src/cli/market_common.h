@@ -1,5 +1,5 @@
 // What market, reprice and market-batch share: their table of options, the frame that parses
-// them and reports errors, and the reading of markets and writing of cells.
+// them and reports errors, the reading of markets, and the JSON members of their reports.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +12,7 @@
 #include "market/margin.h"
 #include "market/market.h"
 #include "market/odds_format.h"
+#include "market/report.h"
 #include "market/reprice.h"
 #include "market/rounding.h"
 
@@ -74,46 +75,17 @@ int RunMarketCommand(const Context& context, Arguments args, unsigned allowed,
                      std::string_view usage, std::size_t min_positional,
                      int (*body)(const Context&, const CommandLine&));
 
-// Cells.
-std::string Fixed(market::Real value, int decimals, const Settings& s);
-std::string Significant(market::Real value, int digits, const Settings& s);
-// The cells of odds in a table, in the output format. A cell the format cannot hold is "–",
-// and what it held and why is kept for a note under the table, so that one cell never costs
-// the rest of the table.
-class OddsCells {
- public:
-  explicit OddsCells(const Settings& s) : s_(s) {}
-  // The odds, or "–" for odds that are not finite or not above 1 (shown so without a note:
-  // the table says why elsewhere). `where` names the cell in its note ("3, power").
-  std::string Odds(market::Real odds, std::string_view where);
-  // A posted price: decimal as the grid holds it, else in the output format.
-  std::string Rounded(const market::Price& price, std::string_view where);
-  // One line for each cell that the format could not hold, "– 3, power: odds … cannot be
-  // written as fractional: above 10^15/1", or nothing.
-  std::string Notes() const;
-
- private:
-  std::string Cell(const market::WrittenOdds& written, std::string_view where);
-  const Settings& s_;
-  std::vector<std::string> notes_;
-};
-
-// For JSON: the odds written in the output format as a JSON string, or null, with the
-// problem (a JSON string, or null when there is none).
-struct OddsTextJson {
-  std::string text;
-  std::string reason;
-};
-OddsTextJson OddsJson(market::Real odds, const Settings& s);
-std::string ParameterCell(const market::MethodResult& r, market::Method method, const Settings& s);
-std::string MethodFormula(market::Method method, int winners);
+// The report's cells in the settings' output format, decimals and separator.
+market::ReportFormat ReportFormatOf(const Settings& s);
 
 // JSON members.
+// The odds text of a report as a JSON string, or null, and its problem (a JSON string, or null
+// when there is none): "\"odds_text\": \"5/4\", \"odds_text_reason\": null" for `name` odds.
+std::string OddsTextJson(std::string_view name, const market::WrittenOdds& written);
 std::string MeasuresJson(const market::Measures& m);
-std::string ResultJson(market::Method method, const market::MethodResult& r);
+std::string SolveJson(const market::SolveReport& solve);
 
 // Reading markets.
-std::string OutcomeLabel(const market::Market& m, std::size_t i);
 // NAME=ODDS or ODDS, in the input format. Throws InputError.
 market::Market ReadMarket(const std::vector<std::string_view>& items, const Settings& s);
 market::Real ReadTarget(std::string_view text, const Settings& s);

@@ -1,26 +1,30 @@
 // The market workbench's one call, analyse(query): the page's fields in (the texts of the
-// options of payoutcalc reprice), every text of its tables out, written by the same functions
-// as payoutcalc market and reprice write theirs, so the page holds no number formatting of its
-// own. Problems come back per field, in payoutcalc's words: a value it cannot take with the full
-// stop its error line ends with, an option it does not know as its usage line says it.
+// options of payoutcalc reprice), every text of its tables out, taken from the same reports as
+// payoutcalc market and reprice write theirs from, so the page holds no number formatting of
+// its own. Problems come back per field, in payoutcalc's words: a value it cannot take with the
+// full stop its error line ends with, an option it does not know as its usage line says it.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <array>
 #include <charconv>
 #include <climits>
-#include <cmath>
 #include <cstddef>
 #include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "market/margin.h"
 #include "market/market.h"
 #include "market/market_text.h"
 #include "market/odds_format.h"
+#include "market/report.h"
+#include "market/report_cells.h"
 #include "market/reprice.h"
+#include "market/reprice_report.h"
 #include "market/rounding.h"
 #include "rules/error_text.h"
 
@@ -31,7 +35,6 @@ using emscripten::val;
 using market::InputError;
 using market::Market;
 using market::Method;
-using market::MethodResult;
 using market::OddsFormat;
 using market::Real;
 
@@ -154,148 +157,71 @@ std::vector<std::string> SplitItems(std::string_view text) {
   return items;
 }
 
-std::string Fixed(Real value, int decimals) {
-  return market::FormatDecimals(value, decimals, kSeparator);
-}
-
 val Strings(const std::vector<std::string>& texts) {
   val array = val::array();
   for (const std::string& text : texts) array.call<void>("push", text);
   return array;
 }
 
-// The cells of odds in the output format, as payoutcalc's tables write them: a cell the format
-// cannot hold is "–", with a note naming what it held and why.
-class OddsCells {
- public:
-  explicit OddsCells(const Options& o) : o_(o) {}
-  std::string Odds(Real odds, const std::string& where) {
-    if (!(odds > 1.0L) || !std::isfinite(odds)) return "–";
-    return Cell(market::FormatOdds(odds, o_.out, o_.decimals, kSeparator), where);
-  }
-  std::string Rounded(const market::Price& price, const std::string& where) {
-    if (o_.out == OddsFormat::kDecimal) return price.Text(kSeparator);
-    return Cell(market::FormatOdds(price.Value(), o_.out, o_.decimals, kSeparator), where);
-  }
-  const std::vector<std::string>& Notes() const { return notes_; }
-
- private:
-  std::string Cell(const market::WrittenOdds& written, const std::string& where) {
-    if (written.Ok()) return written.text;
-    notes_.push_back("– " + where + ": " + written.problem);
-    return "–";
-  }
-  const Options& o_;
-  std::vector<std::string> notes_;
-};
-
-val MeasureRows(const market::Measures& m, int winners) {
-  const bool one = winners == 1;
-  auto row = [](const char* name, const char* formula, Real value, bool percent) {
-    std::string share;
-    if (percent) share = "(" + Fixed(100.0L * value, 2) + "%)";
-    return Strings({name, formula, Fixed(value, 6), share});
-  };
-  val rows = val::array();
-  rows.call<void>("push", row("booksum", "Σ = Σ 1/oᵢ", m.booksum, false));
-  rows.call<void>("push", row("payout", one ? "1/Σ" : "k/Σ", m.payout, true));
-  rows.call<void>("push", row("overround", one ? "Σ − 1" : "Σ/k − 1", m.overround, true));
-  rows.call<void>("push", row("hold", one ? "1 − 1/Σ" : "1 − k/Σ", m.hold, true));
-  return rows;
+template <class Range, class Fn>
+val Array(const Range& range, Fn fn) {
+  val array = val::array();
+  for (const auto& item : range) array.call<void>("push", fn(item));
+  return array;
 }
 
-val SureGainOf(const Market& m, const std::vector<Real>& implied,
-               const market::Measures& measures) {
-  if (!market::HasSureGain(measures, m.winners)) return val::null();
-  const market::SureGain gain = market::LockInGain(implied, m.winners);
+val Number(Real value) { return val(static_cast<double>(value)); }
+
+market::ReportFormat FormatOf(const Options& o) { return {o.out, o.decimals, kSeparator}; }
+
+val SureGainOf(const market::MarketReport& r) {
+  if (!r.sure_gain) return val::null();
   val out = val::object();
-  out.set("text", "payout above 1: the booksum is below " + std::to_string(m.winners) +
-                      ", so staking 1/oᵢ on every outcome returns 1 per winner whatever happens.");
-  val rows = val::array();
-  for (std::size_t i = 0; i < m.odds.size(); ++i) {
-    rows.call<void>("push",
-                    Strings({"stake on " + market::OutcomeName(m, i), Fixed(gain.stakes[i], 6)}));
-  }
-  rows.call<void>("push", Strings({"total stake", Fixed(gain.total_stake, 6)}));
-  rows.call<void>("push", Strings({"sure gain", Fixed(gain.gain, 6)}));
-  out.set("rows", rows);
+  out.set("text", r.sure_gain->text);
+  out.set("rows", Array(r.sure_gain->rows, [](const std::array<std::string, 2>& row) {
+            return Strings({row[0], row[1]});
+          }));
   return out;
 }
 
 // payoutcalc market: the measures, and every method's fair odds and probabilities.
 val Analysis(const Market& m, const Options& o) {
-  const std::vector<Real> implied = market::ImpliedProbabilities(m.odds);
-  const market::Measures measures = market::Measure(implied, m.winners);
-  const std::size_t n = m.odds.size();
-  OddsCells cells(o);
+  const market::MarketReport r = market::ReportMarket(m, FormatOf(o));
   val out = val::object();
-  out.set("summary", std::to_string(n) + " outcomes, " + std::to_string(m.winners) +
-                         (m.winners == 1 ? " winner" : " winners") + "; πᵢ = 1/oᵢ");
-  out.set("measures", MeasureRows(measures, m.winners));
-  out.set("sureGain", SureGainOf(m, implied, measures));
-
-  val outcomes = val::array();
-  val implied_values = val::array();
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::string label = market::OutcomeName(m, i);
-    val outcome = val::object();
-    outcome.set("label", label);
-    outcome.set("odds", cells.Odds(m.odds[i], label + ", market"));
-    outcome.set("implied", Fixed(implied[i], 6));
-    outcomes.call<void>("push", outcome);
-    implied_values.call<void>("push", static_cast<double>(implied[i]));
-  }
-  out.set("outcomes", outcomes);
-  out.set("impliedValues", implied_values);
-
-  bool any_flag = false;
-  val methods = val::array();
-  for (const Method method : market::kAllMethods) {
-    std::vector<Real> fair(n);
-    const MethodResult r = market::RemoveMargin(method, implied, m.winners, fair);
-    const std::string name(market::MethodName(method));
-    const bool defined = r.status != market::Status::kUndefined;
-    val column = val::object();
-    column.set("name", name);
-    column.set("defined", defined);
-    column.set("status", std::string(market::StatusName(r.status)));
-    column.set("reason", std::string(r.reason));
-    column.set("ok", r.Ok());
-    column.set("rule", market::RuleText(method, m.winners));
-    column.set("parameter", market::ParameterText(r, method, kSeparator));
-    column.set("iterations", defined ? std::to_string(r.iterations) : "–");
-    column.set("residual", defined ? market::FormatSignificant(r.residual, 2, kSeparator) : "–");
-    std::vector<std::string> fair_odds, probabilities;
-    val values = val::array();
-    for (std::size_t i = 0; i < n; ++i) {
-      if (!defined) {
-        fair_odds.emplace_back("–");
-        probabilities.emplace_back("–");
-        continue;
-      }
-      const bool flagged = !market::IsProbability(fair[i]);
-      any_flag = any_flag || flagged;
-      fair_odds.push_back(
-          flagged ? "–!" : cells.Odds(1.0L / fair[i], market::OutcomeName(m, i) + ", " + name));
-      probabilities.push_back(Fixed(fair[i], 6) + (flagged ? "!" : ""));
-      values.call<void>("push", static_cast<double>(fair[i]));
-    }
-    column.set("fairOdds", Strings(fair_odds));
-    column.set("probabilities", Strings(probabilities));
-    column.set("values", values);
-    methods.call<void>("push", column);
-  }
-  out.set("methods", methods);
-  out.set("flagNote",
-          any_flag ? val("! not a probability in (0, 1): flagged, not clamped") : val::null());
-  out.set("notes", Strings(cells.Notes()));
+  out.set("summary", r.summary);
+  out.set("measures", Array(r.measure_rows, [](const market::MeasureRow& row) {
+            return Strings({row.name, row.formula, row.value, row.share});
+          }));
+  out.set("sureGain", SureGainOf(r));
+  out.set("outcomes", Array(r.outcomes, [](const market::OutcomeReport& outcome) {
+            val v = val::object();
+            v.set("label", outcome.label);
+            v.set("odds", outcome.odds_cell);
+            v.set("implied", outcome.implied_cell);
+            return v;
+          }));
+  out.set("impliedValues", Array(r.outcomes, [](const market::OutcomeReport& outcome) {
+            return Number(outcome.implied);
+          }));
+  out.set("methods", Array(r.methods, [](const market::MethodReport& method) {
+            val column = val::object();
+            column.set("name", std::string(method.solve.name));
+            column.set("defined", method.defined);
+            column.set("status", std::string(method.solve.status));
+            column.set("reason", std::string(method.solve.result.reason));
+            column.set("ok", method.solve.result.Ok());
+            column.set("rule", method.rule);
+            column.set("parameter", method.solve.parameter_cell);
+            column.set("iterations", method.iterations_cell);
+            column.set("residual", method.residual_cell);
+            column.set("fairOdds", Strings(method.fair_odds_cells));
+            column.set("probabilities", Strings(method.probability_cells));
+            column.set("values", Array(method.fair, Number));
+            return column;
+          }));
+  out.set("flagNote", r.flag_note.empty() ? val::null() : val(r.flag_note));
+  out.set("notes", Strings(r.notes));
   return out;
-}
-
-std::string GridHeading(market::Grid grid, market::RoundingMode mode) {
-  const std::string name(market::GridName(grid));
-  return (name == "ladder" ? name : "grid " + name + "dp") + ", " +
-         std::string(market::RoundingModeName(mode));
 }
 
 // payoutcalc reprice: the odds at the target by one method, and posted to a grid. A problem
@@ -311,6 +237,7 @@ val Repricing(const Market& m, Real target, const Options& o, val& errors) {
     errors.set(about_target ? "target" : "method", ErrorBoxText(text));
     return val::null();
   }
+  std::optional<market::PostingReport> posting;
   if (o.grid) {
     try {
       r.rounded = market::RoundToGrid(r.odds, m.winners, target, *o.grid, o.mode);
@@ -318,47 +245,24 @@ val Repricing(const Market& m, Real target, const Options& o, val& errors) {
       errors.set("round", ErrorBoxText(error.Message()));
       return val::null();
     }
+    posting = market::ReportPosting(*o.grid, o.mode);
   }
-  const market::Measures measures =
-      market::Measure(market::ImpliedProbabilities(m.odds), m.winners);
-  const std::string method(market::MethodName(o.method));
+  const market::RepriceReport report =
+      market::ReportReprice(m, target, o.method, std::move(r), posting, FormatOf(o));
 
   val out = val::object();
-  out.set("title", method + " at payout " + Fixed(target, 6) + " (the market's is " +
-                       Fixed(measures.payout, 6) + ")");
-  out.set("rule", market::RuleText(o.method, m.winners));
-  std::vector<std::string> head{"", "odds", "fair odds", "at " + Fixed(target, 4)};
-  if (r.rounded) head.push_back(GridHeading(*o.grid, o.mode));
-  out.set("head", Strings(head));
-
-  OddsCells cells(o);
-  bool flagged = false;
-  val rows = val::array();
-  for (std::size_t i = 0; i < m.odds.size(); ++i) {
-    const std::string name = market::OutcomeName(m, i);
-    const std::string label = name + ", ";
-    const bool probability = market::IsProbability(r.fair[i]);
-    flagged = flagged || !probability;
-    std::vector<std::string> row{name, cells.Odds(m.odds[i], label + head[1]),
-                                 probability ? cells.Odds(1.0L / r.fair[i], label + head[2]) : "–!",
-                                 cells.Odds(r.odds[i], label + head[3])};
-    if (r.rounded) row.push_back(cells.Rounded(r.rounded->prices[i], label + head[4]));
-    rows.call<void>("push", Strings(row));
-  }
-  out.set("rows", rows);
-  std::vector<std::string> payout{"payout", Fixed(measures.payout, 6), Fixed(1.0L, 6),
-                                  Fixed(r.payout, 6)};
-  if (r.rounded) payout.push_back(Fixed(r.rounded->payout, 6));
-  out.set("payout", Strings(payout));
-  out.set("parameter",
-          Strings({"parameter", "", market::ParameterText(r.fair_result, o.method, kSeparator),
-                   market::ParameterText(r.result, o.method, kSeparator)}));
-  out.set("iterations", Strings({"iterations", "", std::to_string(r.fair_result.iterations),
-                                 std::to_string(r.result.iterations)}));
-  out.set("postedPayout", r.rounded ? val(Fixed(r.rounded->payout, 6)) : val::null());
-  out.set("flagNote", flagged ? val("! a fair probability is not in (0, 1): flagged, not clamped")
-                              : val::null());
-  out.set("notes", Strings(cells.Notes()));
+  out.set("title", report.title);
+  out.set("rule", report.rule);
+  out.set("head", Strings(report.head));
+  out.set("rows", Array(report.outcomes, [](const market::RepricedOutcome& outcome) {
+            return Strings(outcome.cells);
+          }));
+  out.set("payout", Strings(report.payout_row));
+  out.set("parameter", Strings(report.parameter_row));
+  out.set("iterations", Strings(report.iterations_row));
+  out.set("postedPayout", report.posting ? val(report.payout_row.back()) : val::null());
+  out.set("flagNote", report.flag_note.empty() ? val::null() : val(report.flag_note));
+  out.set("notes", Strings(report.notes));
   return out;
 }
 
