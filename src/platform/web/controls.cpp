@@ -446,8 +446,10 @@ void Form::Place(ControlElement& control) const {
   if (!scale_) return;
   const Rect place = scale_->Scale(control.StoredPlace());
   const bool edit = dynamic_cast<const Edit*>(&control) != nullptr;
-  double height = (edit ? scale_->EditHeight() : place.height) * css_per_pixel_;
-  if (edit) height = std::max(height, static_cast<double>(css_scale_->EditHeight()));
+  const double height =
+      std::max((edit ? scale_->EditHeight() : place.height) * css_per_pixel_,
+               static_cast<double>(edit ? css_scale_->EditHeight()
+                                        : css_scale_->Scale(control.StoredPlace()).height));
   payout_place(control.Name().c_str(), place.left * css_per_pixel_, place.top * css_per_pixel_,
                place.width * css_per_pixel_, height);
 }
