@@ -10,7 +10,7 @@ import { chromium } from 'playwright-core';
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const siteDir = path.resolve(process.env.PAYOUT_SITE ?? path.join(here, '../../build-web/site'));
 
-function findChromium() {
+export function findChromium() {
   if (process.env.PAYOUT_CHROMIUM) return process.env.PAYOUT_CHROMIUM;
   for (const name of ['chromium', 'chromium-browser']) {
     try {
