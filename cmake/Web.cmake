@@ -5,7 +5,7 @@ set(PAYOUT_SITE_DIR ${PROJECT_BINARY_DIR}/site)
 file(GLOB site_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/*)
 set(icons ${PROJECT_SOURCE_DIR}/assets/icons)
 set(site_icons ${icons}/payout-rate.svg ${icons}/payout-rate-192.png ${icons}/payout-rate-512.png
-               ${icons}/payout-rate-32.png)
+               ${icons}/payout-rate-32.png ${icons}/payout-rate-maskable-512.png)
 set(site_modules)
 foreach(module IN ITEMS payout-rate payout-market)
   if(TARGET ${module})
