@@ -29,6 +29,15 @@ async function findings(url, options, ready, prepare = async () => {}) {
     .flatMap((v) => v.nodes.map((n) => ({ rule: v.id, target: n.target.join(' ') })));
 }
 
+// The calculator after 计算 over these box texts, once `shown` is there.
+const computed = (boxes, shown) => async (page) => {
+  await page.evaluate((texts) => {
+    for (const [id, text] of Object.entries(texts)) document.getElementById(id).value = text;
+  }, boxes);
+  await page.click('#Button1');
+  await page.waitForSelector(shown);
+};
+
 const screens = [
   ['desktop', { viewport: { width: 1280, height: 900 } }],
   ['phone', { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true }],
@@ -37,16 +46,8 @@ const screens = [
 describe('axe-core', () => {
   for (const [name, options] of screens) {
     test(`the calculator (${name}), with a result and with a refused compute`, async () => {
-      const found = await findings(site.url, options, 'html[data-state=ready]', async (page) => {
-        await page.evaluate(() => {
-          Edit1.value = '2.10';
-          Edit2.value = '3.20';
-          Edit3.value = '';
-          Edit4.value = '0.9235';
-        });
-        await page.click('#Button1');
-        await page.waitForSelector('#Edit3[aria-invalid=true]');
-      });
+      const found = await findings(site.url, options, 'html[data-state=ready]',
+        computed({ Edit1: '2.10', Edit2: '3.20', Edit3: '', Edit4: '0.9235' }, '#Edit3[aria-invalid=true]'));
       assert.deepEqual(found.filter((f) => !windowColours(f)), []);
       // The one finding left is the hint line's, which the README names.
       assert.ok(found.length <= 1, JSON.stringify(found));
@@ -65,15 +66,8 @@ describe('axe-core', () => {
   }
 
   test('the error box', async () => {
-    const found = await findings(site.url, {}, 'html[data-state=ready]', async (page) => {
-      await page.evaluate(() => {
-        Edit1.value = 'abc';
-        Edit2.value = '3';
-        Edit3.value = '4';
-      });
-      await page.click('#Button1');
-      await page.waitForSelector('#ErrorBox[open]');
-    });
+    const found = await findings(site.url, {}, 'html[data-state=ready]',
+      computed({ Edit1: 'abc', Edit2: '3', Edit3: '4' }, '#ErrorBox[open]'));
     assert.deepEqual(found.filter((f) => !windowColours(f)), []);
   });
 });

@@ -449,9 +449,13 @@ describe('commands', () => {
       });
       assert.deepEqual(box, ['alertdialog', '赔付率工具-ByQuorvel', message, 'ErrorBoxOK']);
       if (kind === 'EConvertError') await page.screenshot({ path: path.join(screenshots, 'calculator-error.png') });
-      // Nothing else takes input while it is open.
-      await page.click('#Edit5', { timeout: 1000 }).catch(() => {});
-      assert.equal(await focused(page), 'ErrorBoxOK');
+      // Nothing else takes input while it is open, and a click on the page behind it or on its
+      // text leaves the focus on OK, where Enter closes it.
+      for (const selector of ['#Edit5', '#ErrorBoxText']) {
+        const r = await page.evaluate((s) => document.querySelector(s).getBoundingClientRect().toJSON(), selector);
+        await page.mouse.click(r.left + 4, r.top + 4);
+        assert.equal(await focused(page), 'ErrorBoxOK', `after a click on ${selector}`);
+      }
       await page.keyboard.press('Enter');
       await page.waitForSelector('#ErrorBox:not([open])', { state: 'attached' });
       await focusComesTo(page, button);

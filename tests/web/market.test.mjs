@@ -299,6 +299,8 @@ describe('the URL is the view', () => {
       // The last good results stay, marked as out of date.
       assert.deepEqual(await page.evaluate(() => [...['market-view', 'reprice-view'].map((id) => [document.getElementById(id).checkVisibility(), document.getElementById(id).classList.contains('stale')]), document.getElementById('summary').textContent]),
         [[true, true], [true, true], '3 outcomes, 1 winner; πᵢ = 1/oᵢ']);
+      mkdirSync(shots, { recursive: true });
+      await page.screenshot({ path: path.join(shots, 'market-out-of-date.png') });
       await page.keyboard.press('Backspace');
       await page.keyboard.type('12');
       await page.waitForSelector('#odds-error', { state: 'hidden' });
@@ -468,6 +470,8 @@ describe('holding still, long names and sharing', () => {
           assert.deepEqual([longest.shown, longest.title], [long, null]);
         }
         for (const label of [cjk, latin, longest]) assert.ok(label.left >= 0, `${label.shown} starts at ${label.left}`);
+        mkdirSync(shots, { recursive: true });
+        await page.locator('#chart').screenshot({ path: path.join(shots, `market-chart-names-${shortened ? 'phone' : 'desktop'}.png`) });
         assert.deepEqual(page.problems, []);
       } finally {
         await page.close();
@@ -484,6 +488,8 @@ describe('holding still, long names and sharing', () => {
       await page.waitForFunction(() => document.querySelector('#chart svg').getAttribute('aria-label').endsWith('log scale'));
       const log = await longBar();
       assert.ok(log > 10 * linear, `long shot ${linear}px linear, ${log}px log`);
+      mkdirSync(shots, { recursive: true });
+      await page.locator('#chart').screenshot({ path: path.join(shots, 'market-chart-log.png') });
       assert.match(page.url(), /[?&]scale=log/);
       const again = await open(Object.fromEntries(new URL(page.url()).searchParams));
       try {
