@@ -488,6 +488,16 @@ describe('languages', () => {
   test('under a comma the target starts as 0,895, and a typed point is entered as the comma', async () => {
     const page = await openCalculator({ locale: 'de-DE' });
     assert.equal((await texts(page))[4], '0,895');
+    // The comma that a typed point becomes is an edit like any other: it ends a refusal's mark.
+    await setTexts(page, { Edit1: '2' });
+    await page.click('#Button1');
+    await page.waitForSelector('#Edit2[aria-invalid=true]');
+    await page.focus('#Edit1');
+    await page.evaluate(() => Edit1.setSelectionRange(1, 1));
+    await page.keyboard.type('.');
+    await page.waitForFunction(() => Edit1.value === '2,' && !document.querySelector('[aria-invalid]') && FormStatus.textContent === '');
+    await setTexts(page, { Edit1: '' });
+    await page.focus('#Edit1');
     // 2.1 would otherwise be 21, wrong by a factor of ten without a word.
     await page.keyboard.type('2.1,.');
     await page.keyboard.press('Enter');

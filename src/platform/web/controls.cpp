@@ -282,6 +282,7 @@ bool Edit::TypeCodes(const std::string& codes, bool native) {
       InsertAtSelection("");
     else if (start > 0)
       Element().call<void>("setRangeText", val(""), val(start - 1), val(start), val("end"));
+    Owner().ClearRefusal();
   } else if (!passed.empty() && !IsIgnoredControlCode(static_cast<std::uint8_t>(passed[0]))) {
     InsertAtSelection(passed);
   }
@@ -291,6 +292,8 @@ bool Edit::TypeCodes(const std::string& codes, bool native) {
 void Edit::InsertAtSelection(const std::string& text) {
   Element().call<void>("setRangeText", Utf8(text), Element()["selectionStart"],
                        Element()["selectionEnd"], val("end"));
+  // An edit the box's own editing would have announced with an input event.
+  Owner().ClearRefusal();
 }
 
 void Button::Click() {

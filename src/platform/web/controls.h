@@ -107,6 +107,8 @@ class Form final : public platform::Form {
   // The box marked invalid and the line under the panel saying what it wants, until the next
   // edit in any box.
   void ShowRefusedBox(platform::Edit& box) override;
+  // Takes the mark and the line away again: an edit in any box.
+  void ClearRefusal();
 
   // Shown, fitted to the page, with the first focus of the cycle.
   void Show();
@@ -128,7 +130,6 @@ class Form final : public platform::Form {
   template <class ControlT>
   ControlT& Add(const ControlLayout& layout, const char* types);
   void Place(ControlElement& control) const;
-  void ClearRefusal();
 
   FormLayout layout_;
   emscripten::val panel_;
