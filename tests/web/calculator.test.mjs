@@ -7,7 +7,7 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { openSite, siteDir } from './site.mjs';
+import { layoutShiftOfLoad, openSite, siteDir } from './site.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const screenshots = path.join(siteDir, '..', 'screenshots');
@@ -128,6 +128,17 @@ describe('loading', () => {
     assert.equal(await page.evaluate(() => Edit1.value), '');
     await context.close();
   });
+  // The page places the controls it arrives with about where the module will put them.
+  for (const [name, options] of [
+    ['desktop', {}],
+    ['phone', { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true }],
+    ['tablet', { viewport: { width: 768, height: 1024 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true }],
+  ]) {
+    test(`nothing jumps when the module comes (${name})`, async () => {
+      const shift = await layoutShiftOfLoad(site.browser, site.url, options, 'payout-rate.wasm', 'html[data-state=ready]');
+      assert.ok(shift <= 0.05, `layout shift ${shift}`);
+    });
+  }
 });
 
 describe('screens', () => {

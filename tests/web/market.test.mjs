@@ -11,7 +11,7 @@ import { spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { openSite, siteDir } from './site.mjs';
+import { layoutShiftOfLoad, openSite, siteDir } from './site.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const calc = process.env.PAYOUT_CALC ?? path.resolve(here, '../../build/src/cli/payoutcalc');
@@ -415,35 +415,13 @@ describe('on screens', () => {
 });
 
 describe('holding still, long names and sharing', () => {
-  // The layout shifts of a whole load, the module held back as a slow network would, so that the
-  // loading frame is painted before the results come.
-  async function shiftOfLoad(q, options) {
-    const context = await site.browser.newContext(options);
-    await context.addInitScript(() => {
-      window.layoutShift = 0;
-      new PerformanceObserver((list) => {
-        for (const entry of list.getEntries()) if (!entry.hadRecentInput) window.layoutShift += entry.value;
-      }).observe({ type: 'layout-shift', buffered: true });
-    });
-    const page = await context.newPage();
-    await page.route('**/payout-market.wasm', async (route) => {
-      await new Promise((resolve) => setTimeout(resolve, 400));
-      await route.continue();
-    });
-    await page.goto(`${site.url}market.html?${query(q)}`);
-    await page.waitForSelector('body[data-ready="true"]');
-    // Two frames after the results, so that their shifts are reported.
-    const shift = await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve(window.layoutShift)))));
-    await context.close();
-    return shift;
-  }
-
   for (const [name, options] of [
     ['phone', { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true, deviceScaleFactor: 2 }],
     ['desktop', { viewport: { width: 1350, height: 940 } }],
   ]) {
     test(`the page does not jump as it loads (${name})`, async () => {
-      const shift = await shiftOfLoad({ odds: 'Home=2.10,Draw=3.20,Away=3.40', target: '0.95' }, options);
+      const shift = await layoutShiftOfLoad(site.browser, `${site.url}market.html?${query({ odds: 'Home=2.10,Draw=3.20,Away=3.40', target: '0.95' })}`,
+        options, 'payout-market.wasm', 'body[data-ready="true"]');
       assert.ok(shift <= 0.05, `layout shift ${shift}`);
     });
   }

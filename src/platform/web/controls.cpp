@@ -430,6 +430,8 @@ void Form::Fit() {
   double font_size = scale_->FontHeight() * css_per_pixel_;
   if (touch) font_size = std::max(font_size, kLeastTouchFontSize);
   panel_["style"].set("fontSize", Px(font_size));
+  // The page zooms the panel to about this size until the module comes; now it is placed.
+  panel_["style"].set("zoom", val(""));
   const double panel_width = client_width * css_per_pixel_;
   const double panel_height = client_height * css_per_pixel_;
   // Centred in the page as the window is on the desktop; on a touch screen centred across the

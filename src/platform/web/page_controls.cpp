@@ -124,9 +124,10 @@ class PageForm final : public Form {
   void Write() const {
     std::printf(
         "<div id=\"%s\" class=\"form loading\" role=\"application\" aria-label=\"%s\" "
-        "aria-busy=\"true\" inert style=\"background-color:%s;width:%dpx;height:%dpx\">\n",
+        "aria-busy=\"true\" inert style=\"background-color:%s;width:%dpx;height:%dpx;"
+        "font-size:%dpx\">\n",
         layout_.name, Escaped(layout_.caption).c_str(), Hex(layout_.color).c_str(),
-        layout_.client_size.width, layout_.client_size.height);
+        layout_.client_size.width, layout_.client_size.height, scale_.FontHeight());
     for (const auto& element : elements_) {
       const Element& e = *element;
       if (e.tag == "input")
