@@ -128,6 +128,7 @@ describe('loading', () => {
     assert.equal(await page.evaluate(() => Edit1.value), '');
     await context.close();
   });
+
   // The page places the controls it arrives with about where the module will put them.
   for (const [name, options] of [
     ['desktop', {}],
