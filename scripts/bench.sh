@@ -12,5 +12,5 @@ cmake -S "$ROOT" -B "$ROOT/build-bench-x87" -DCMAKE_BUILD_TYPE=Release -DPAYOUT_
   -DPAYOUT_GUI=OFF -DPAYOUT_EXTENDED=x87
 cmake --build "$ROOT/build-bench-x87" -j "$JOBS" --target payoutcalc
 bash "$ROOT/bench/run.sh" --other "$ROOT/build-bench-x87" "$ROOT/build-bench"
-# The web page's figures: its transfer, its first load and a compute click.
+# The web page's figures: its transfer, its first paint, its first load and a compute click.
 PAYOUT_SKIP_INSTALL=1 bash "$ROOT/scripts/web.sh" --bench
