@@ -17,5 +17,5 @@ bash "$ROOT/python/bench/run.sh" "$ROOT/build-bench/src/cli/payoutcalc"
 # The npm package's figures: devig in one call against plain JavaScript, the tarball's size.
 PAYOUT_SKIP_INSTALL=1 bash "$ROOT/scripts/packages.sh" npm
 bash "$ROOT/tests/js/run.sh" --bench "$ROOT"/dist/payoutcalc-*.tgz
-# The web page's figures: its transfer, its first load and a compute click.
+# The web page's figures: its transfer, its first paint, its first load and a compute click.
 PAYOUT_SKIP_INSTALL=1 bash "$ROOT/scripts/web.sh" --bench

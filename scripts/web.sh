@@ -6,14 +6,16 @@
 #   bash scripts/web.sh --test       build, then run the browser tests (tests/web) against it,
 #                                    and the page's benchmark once briefly
 #   bash scripts/web.sh --bench      build, then print the page's figures (tests/web/bench.mjs)
-# PAYOUT_WEB_PORT picks another port.
+#   bash scripts/web.sh --audit      build, then print Lighthouse's scores for both pages, mobile
+#                                    and desktop (tests/web/audit, a test project of its own)
+# PAYOUT_WEB_PORT picks another port; PAYOUT_SKIP_INSTALL=1 installs no packages.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 mode="${1:-serve}"
 case "$mode" in
-  serve | --no-serve | --test | --bench) ;;
+  serve | --no-serve | --test | --bench | --audit) ;;
   *)
-    echo "usage: bash scripts/web.sh [--no-serve | --test | --bench]" >&2
+    echo "usage: bash scripts/web.sh [--no-serve | --test | --bench | --audit]" >&2
     exit 2
     ;;
 esac
@@ -44,6 +46,14 @@ if [ -z "${NODE_EXTRA_CA_CERTS:-}" ] && [ -r /etc/ssl/certs/ca-certificates.crt 
   export NODE_EXTRA_CA_CERTS=/etc/ssl/certs/ca-certificates.crt
 fi
 dir="$ROOT/build-web"
+port="${PAYOUT_WEB_PORT:-8080}"
+# Said before the build, not as a traceback after it.
+if [ "$mode" = serve ] && ! /usr/bin/python3 -c 'import socket, sys
+with socket.socket() as s:
+    s.bind(("127.0.0.1", int(sys.argv[1])))' "$port" 2>/dev/null; then
+  echo "web.sh: port $port on 127.0.0.1 is taken (or not a port); pick another with PAYOUT_WEB_PORT=NUMBER" >&2
+  exit 1
+fi
 emcmake cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=MinSizeRel -DPAYOUT_TESTS=OFF \
   -DPAYOUT_CLI=OFF
 cmake --build "$dir" -j "$JOBS"
@@ -62,9 +72,15 @@ case "$mode" in
     npm ci --no-audit --no-fund
     PAYOUT_SITE="$dir/site" node bench.mjs
     ;;
+  --audit)
+    # The browser tests' project first: the audit shares its server and browser lookup.
+    (cd "$ROOT/tests/web" && npm ci --no-audit --no-fund)
+    cd "$ROOT/tests/web/audit"
+    npm ci --no-audit --no-fund
+    PAYOUT_SITE="$dir/site" node audit.mjs
+    ;;
   serve)
-    port="${PAYOUT_WEB_PORT:-8080}"
     echo "== serving at http://127.0.0.1:$port/ (Ctrl+C stops)"
-    exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$dir/site"
+    exec /usr/bin/python3 -m http.server "$port" --bind 127.0.0.1 --directory "$dir/site"
     ;;
 esac

@@ -66,6 +66,7 @@ class FormBoxes final : public BoxSet {
                form.Edit5, form.Edit6, form.Edit7, form.Edit8} {}
 
   std::string Read(Box box) const override { return edits_[Index(box)]->Text(); }
+  platform::Edit& EditOf(Box box) const { return *edits_[Index(box)]; }
   void Write(Box box, std::string_view text) override { edits_[Index(box)]->SetText(text); }
 
  private:
@@ -127,7 +128,8 @@ TForm1::TForm1() : window_(platform::CreateForm(kForm)) {
 
 void TForm1::Button1Click(platform::Control* /*sender*/) {
   FormBoxes boxes(*this);
-  RunCompute(boxes);
+  if (const ComputeOutcome refused = RunCompute(boxes))
+    window_->ShowRefusedBox(boxes.EditOf(*refused));
 }
 
 void TForm1::Button2Click(platform::Control* /*sender*/) {

@@ -31,3 +31,9 @@ for size in 16 32 48; do
   convert "$tmp/raw.png" -channel A -threshold 50% +channel +dither -colors 255 \
     -define png:bit-depth=8 "${png_opts[@]}" PNG8:"$out/payout-rate-$size-8bit.png"
 done
+
+# The web app's maskable icon: the artwork inside the middle 80 % that every mask keeps, on the
+# calculator page's blue.
+rsvg-convert -w 288 -h 288 "$src" -o "$tmp/maskable.png"
+convert -size 512x512 xc:'#3a6ea5' "$tmp/maskable.png" -gravity center -composite \
+  "${png_opts[@]}" PNG32:"$out/payout-rate-maskable-512.png"

@@ -93,6 +93,11 @@ class Form {
   virtual Label& AddLabel(const ControlLayout& layout) = 0;
   virtual Edit& AddEdit(const ControlLayout& layout) = 0;
   virtual Button& AddButton(const ControlLayout& layout) = 0;
+
+  // The compute command ended at its test of `box` and changed nothing. A home with room for
+  // it marks the box and says what it wants until the next edit; the desktop windows stay
+  // silent, as the framework's window did.
+  virtual void ShowRefusedBox(Edit& /*box*/) {}
 };
 
 // Made by the backend the program is linked with.

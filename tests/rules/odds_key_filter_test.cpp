@@ -63,7 +63,9 @@ TEST(FilterOddsKey, DecidesEachKeyAgainstTheWholeText) {
       {"comma: after a digit", "1", ',', ',', kComma},
       {"comma: into a text with a comma", "1,5", ',', 0, kComma},
       {"comma: into a text that starts with one", ",5", ',', 0, kComma},
-      {"comma: point after a digit", "1", '.', 0, kComma},
+      // A typed point is entered as the separator and judged as one (issue 22: 2.1 became 21).
+      {"comma: point after a digit", "1", '.', ',', kComma},
+      {"comma: point into a text with a comma", "1,5", '.', 0, kComma},
       {"comma: point into an empty box", "", '.', 0, kComma},
       {"comma: a point in the text is no separator", "1.5", ',', ',', kComma},
       {"comma: digit", "1,", '7', '7', kComma},

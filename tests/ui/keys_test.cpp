@@ -312,8 +312,8 @@ void KeysTest::keyboardRoad() {
   QCOMPARE(Widget(form->Edit4)->text(), QStringLiteral("0.9461"));
 }
 
-// Where the decimal separator is the comma, the odds are typed and the target shown with it, and
-// the point, which the conversion would refuse, is dropped (issue 11).
+// Where the decimal separator is the comma, the odds are typed and the target shown with it (issue
+// 11); a typed point is entered as the comma and judged as one (issue 22).
 void KeysTest::commaSeparatorRoad() {
   struct Restore {
     ~Restore() { payout::SetNumberFormat(payout::NumberFormat{'.'}); }
@@ -322,7 +322,7 @@ void KeysTest::commaSeparatorRoad() {
   const auto form = ShowForm();
   QCOMPARE(Widget(form->Edit5)->text(), QStringLiteral("0,895"));
   QCOMPARE(QApplication::focusWidget(), Widget(form->Edit1));
-  for (const char* odds : {"2.,1", "3,2", "3,4"}) {
+  for (const char* odds : {"2.,1", "3,2", "3.4"}) {
     for (const char* c = odds; *c; ++c) PressKey(Qt::Key(*c));
     PressKey(Qt::Key_Return);
   }

@@ -1,7 +1,8 @@
 // The web page's figures, each beside a baseline measured in the same run:
 //   - the bytes the calculator page transfers on a first visit, everything included, gzip -9;
-//   - its first load to a page that computes (focus in Edit1, the module running), against a
-//     bare page with the same nineteen controls and texts and no script, interleaved;
+//   - its first paint with content, and its first load to a page that computes (focus in Edit1,
+//     the module running), each against a bare page with the same nineteen controls and texts
+//     and no script, interleaved;
 //   - one compute click to the result in Edit4, against a page script that computes the same
 //     rate in doubles.
 //   node bench.mjs [--brief]
@@ -46,8 +47,9 @@ ${edit(6, 40, 128, 46, '', true)}${edit(7, 96, 128, 46, '', true)}${edit(8, 160,
   return dir;
 }
 
-// Milliseconds from the start of navigation to the first frame at which the page could
-// compute, found the same way in both pages: a check at every animation frame from the start.
+// Milliseconds from the start of navigation to the first paint with content, and to the first
+// frame at which the page could compute, found the same way in both pages: a check at every
+// animation frame from the start.
 async function firstLoad(browser, url, ready) {
   const context = await browser.newContext();
   const page = await context.newPage();
@@ -60,10 +62,13 @@ async function firstLoad(browser, url, ready) {
     requestAnimationFrame(check);
   }, ready.toString());
   await page.goto(url, { waitUntil: 'commit' });
-  await page.waitForFunction(() => window.readyFrame !== undefined);
-  const ms = await page.evaluate(() => window.readyFrame);
+  await page.waitForFunction(() => window.readyFrame !== undefined && performance.getEntriesByName('first-contentful-paint').length > 0);
+  const times = await page.evaluate(() => ({
+    paint: performance.getEntriesByName('first-contentful-paint')[0].startTime,
+    ready: window.readyFrame,
+  }));
   await context.close();
-  return ms;
+  return times;
 }
 
 const browser = await launchBrowser();
@@ -103,7 +108,10 @@ try {
     baseline.push(await firstLoad(browser, bare.url, () =>
       document.readyState === 'complete' && document.activeElement?.id === 'Edit1'));
   }
-  const [a, b] = [median(ours), median(baseline)];
+  const figure = (key) => [median(ours.map((t) => t[key])), median(baseline.map((t) => t[key]))];
+  const [pa, pb] = figure('paint');
+  console.log(`web first paint: ratio ${(pa / pb).toFixed(2)} (ours ${pa.toFixed(1)} ms, bare form ${pb.toFixed(1)} ms; goal 1.2)`);
+  const [a, b] = figure('ready');
   console.log(`web first load: ratio ${(a / b).toFixed(2)} (ours ${a.toFixed(1)} ms, bare form ${b.toFixed(1)} ms; goal 1.5)`);
 
   // One compute click, against the same rate in doubles from a page script.

@@ -7,7 +7,7 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { openSite, siteDir } from './site.mjs';
+import { layoutShiftOfLoad, openSite, siteDir } from './site.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const screenshots = path.join(siteDir, '..', 'screenshots');
@@ -56,7 +56,7 @@ describe('first showing', () => {
     const page = await openCalculator();
     assert.equal(await page.title(), '赔付率工具-ByQuorvel');
     const controls = await page.evaluate(() =>
-      [...document.getElementById('Form1').children].map((e) => [e.id, e.tagName, e.textContent || e.value, !!e.disabled]),
+      [...document.getElementById('Form1').children].map((e) => [e.id, e.tagName, e.textContent || e.value, e.readOnly === true && e.getAttribute('aria-disabled') === 'true']),
     );
     assert.deepEqual(controls, [
       ['Label1', 'DIV', '胜赔', false],
@@ -87,6 +87,7 @@ describe('first showing', () => {
     });
     assert.deepEqual(panel.slice(0, 2), [259, 199]);
     assert.equal(panel[2], Math.trunc((panel[3] - 259) / 2));
+    assert.deepEqual(await page.evaluate(() => [Form1.inert, Form1.hasAttribute('aria-busy'), FormStatus.textContent]), [false, false, '']);
     assert.deepEqual(page.errors, []);
     mkdirSync(screenshots, { recursive: true });
     await page.screenshot({ path: path.join(screenshots, 'calculator.png') });
@@ -94,7 +95,77 @@ describe('first showing', () => {
   });
 });
 
+describe('loading', () => {
+  test('the controls are in the page as it arrives, inert and marked as loading', async () => {
+    const context = await site.browser.newContext();
+    const page = await context.newPage();
+    // The module never comes: whatever shows is the page's own HTML.
+    await page.route('**/payout-rate.js', (route) => route.abort());
+    await page.goto(site.url);
+    const state = await page.evaluate(() => ({
+      ids: [...Form1.children].map((e) => e.id).join(' '),
+      texts: [Label9.textContent, Button1.textContent, Edit5.value],
+      size: [Form1.getBoundingClientRect().width, Form1.getBoundingClientRect().height],
+      inert: Form1.inert,
+      busy: Form1.getAttribute('aria-busy'),
+      status: FormStatus.textContent,
+    }));
+    assert.deepEqual(state, {
+      ids: 'Label1 Label2 Label3 Label4 Label5 Label6 Label7 Label8 Label9 Edit1 Edit2 Edit3 Edit4 Button1 Edit5 Button2 Edit6 Edit7 Edit8',
+      texts: ['先输入第一栏的胜平负计算赔付再转换', '计算', '0.895'],
+      size: [259, 199],
+      inert: true,
+      busy: 'true',
+      status: state.status,
+    });
+    assert.match(state.status, /^正在载入/);
+    // Nothing can be typed before the module is there to filter it.
+    await page.mouse.click(...(await page.evaluate(() => {
+      const r = Edit1.getBoundingClientRect();
+      return [r.left + 5, r.top + 5];
+    })));
+    await page.keyboard.type('2x');
+    assert.equal(await page.evaluate(() => Edit1.value), '');
+    await context.close();
+  });
+
+  // The page places the controls it arrives with about where the module will put them.
+  for (const [name, options] of [
+    ['desktop', {}],
+    ['phone', { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true }],
+    ['tablet', { viewport: { width: 768, height: 1024 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true }],
+  ]) {
+    test(`nothing jumps when the module comes (${name})`, async () => {
+      const shift = await layoutShiftOfLoad(site.browser, site.url, options, 'payout-rate.wasm', 'html[data-state=ready]');
+      assert.ok(shift <= 0.05, `layout shift ${shift}`);
+    });
+  }
+});
+
 describe('screens', () => {
+  // Where each control, the panel, its status line and the links are, against the viewport.
+  const geometry = (page) =>
+    page.evaluate(() => {
+      const controls = [...Form1.children];
+      const box = (e) => e.getBoundingClientRect();
+      const links = box(document.querySelector('.links'));
+      const status = box(FormStatus);
+      const outside = [...controls, Form1, FormStatus, document.querySelector('.links')]
+        .filter((e) => {
+          const r = box(e);
+          return r.left < -0.5 || r.top < -0.5 || r.right > innerWidth + 0.5 || r.bottom > innerHeight + 0.5;
+        })
+        .map((e) => e.id || e.className);
+      return {
+        font: Math.min(...controls.map((e) => parseFloat(getComputedStyle(e).fontSize))),
+        heights: Object.fromEntries(controls.filter((e) => e.tagName !== 'DIV').map((e) => [e.id, box(e).height])),
+        outside,
+        overlap: status.bottom > links.top + 0.5 || box(Form1).bottom > status.top,
+        proportion: box(Form1).width / box(Form1).height,
+        scroll: [document.documentElement.scrollWidth - innerWidth, document.documentElement.scrollHeight - innerHeight],
+      };
+    });
+
   test('at 1.5 screen pixels a CSS pixel the layout is scaled by its text height, not stretched', async () => {
     const page = await openCalculator({ deviceScaleFactor: 1.5 });
     const [width, height, font] = await page.evaluate(() => {
@@ -107,6 +178,46 @@ describe('screens', () => {
     assert.ok(width > 259 * 1.2 && width < 259 * 1.8, `width ${width}`);
     assert.ok(Math.abs(width / height - 259 / 199) < 0.02, `${width} x ${height}`);
     assert.deepEqual(page.errors, []);
+    await page.context().close();
+  });
+
+  // Touch screens of every shape: the window fills the room it has, its text readable and its
+  // controls big enough for a finger, all of it on the screen.
+  const touchScreens = [
+    ['tablet', { width: 768, height: 1024 }],
+    ['landscape phone', { width: 844, height: 390 }],
+  ];
+  for (const [name, viewport] of touchScreens) {
+    test(`${name} ${viewport.width}x${viewport.height} at ratio 3: text 16px and up, controls 24px and up, all on screen`, async () => {
+      const page = await openCalculator({ viewport, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+      const shape = await geometry(page);
+      assert.ok(shape.font >= 16, `font ${shape.font}px`);
+      for (const [id, height] of Object.entries(shape.heights)) assert.ok(height >= 24, `${id} ${height}px high`);
+      assert.deepEqual([shape.outside, shape.overlap, shape.scroll], [[], false, [0, 0]]);
+      assert.ok(Math.abs(shape.proportion - 259 / 199) < 0.03, `proportion ${shape.proportion}`);
+      // A tap and the keyboard still work.
+      await page.tap('#Edit1');
+      await page.keyboard.insertText('2.10');
+      await setTexts(page, { Edit2: '3.20', Edit3: '3.40' });
+      await page.tap('#Button1');
+      assert.equal((await texts(page))[3], '0.9235');
+      assert.deepEqual(page.errors, []);
+      await page.screenshot({ path: path.join(screenshots, `calculator-${name.replace(' ', '-')}.png`) });
+      await page.context().close();
+    });
+  }
+
+  test('a 1920x1080 desktop at ratio 2: no control shallower than at ratio 1, all on screen', async () => {
+    const viewport = { width: 1920, height: 1080 };
+    const at1 = await openCalculator({ viewport });
+    const base = await geometry(at1);
+    await at1.context().close();
+    const page = await openCalculator({ viewport, deviceScaleFactor: 2 });
+    const shape = await geometry(page);
+    for (const [id, height] of Object.entries(shape.heights))
+      assert.ok(height >= base.heights[id] - 0.01, `${id}: ${height}px at ratio 2, ${base.heights[id]}px at 1`);
+    assert.deepEqual([shape.outside, shape.overlap], [[], false]);
+    await page.screenshot({ path: path.join(screenshots, 'calculator-desktop-2x.png') });
     await page.context().close();
   });
 });
@@ -195,14 +306,11 @@ describe('keyboard', () => {
     assert.deepEqual(await walk('ArrowRight', 1), ['Edit1']);
   });
 
-  test('a mouse click selects nothing; no click reaches a disabled box', async () => {
+  test('a mouse click selects nothing; a click on a label or the panel keeps the focus', async () => {
     const page = await openCalculator();
     await page.click('#Edit5');
     const [start, end] = await selection(page);
     assert.equal(start, end);
-    await page.click('#Edit4', { force: true });
-    assert.equal(await focused(page), 'Edit5');
-    // Nor does a click on a label or the panel take the focus away.
     await page.click('#Label9');
     await page.mouse.click(...(await page.evaluate(() => {
       const r = document.getElementById('Form1').getBoundingClientRect();
@@ -221,6 +329,61 @@ describe('keyboard', () => {
     assert.equal((await texts(page))[3], '0.9235');
     await page.click('#Button2');
     assert.deepEqual((await texts(page)).slice(5), ['2.035', '3.101', '3.295']);
+  });
+});
+
+describe('results and refusals', () => {
+  test('a result can be selected and copied, but not typed into nor reached by Tab', async () => {
+    const page = await openCalculator();
+    await page.context().grantPermissions(['clipboard-read', 'clipboard-write'], { origin: site.url });
+    await setTexts(page, { Edit1: '2.10', Edit2: '3.20', Edit3: '3.40' });
+    await page.click('#Button1');
+    // Real clicks; Playwright itself would wait for an aria-disabled box to be enabled.
+    await page.click('#Edit4', { clickCount: 3, force: true });
+    assert.deepEqual(await selection(page), [0, 6, 6]);
+    await page.keyboard.press('Control+C');
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), '0.9235');
+    await page.keyboard.type('7');
+    await page.keyboard.press('Backspace');
+    assert.equal((await texts(page))[3], '0.9235');
+    // Tab goes on from it to the next control of the cycle.
+    await page.keyboard.press('Tab');
+    assert.equal(await focused(page), 'Button1');
+  });
+
+  test('a refused compute marks its box and says why until the next edit; no box changes', async () => {
+    const page = await openCalculator();
+    const rows = [
+      // [the three odds, the box refused and its name]
+      [['', '3.2', '3.4'], 'Edit1', '胜赔'],
+      [['0', '3.2', 'abc'], 'Edit1', '胜赔'],
+      [['-3.3', '3.2', '3.4'], 'Edit1', '胜赔'],
+      [[' 3.3', '3.2', '3.4'], 'Edit1', '胜赔'],
+      [['2.1', '.5', '3.4'], 'Edit2', '平赔'],
+      [['2.1', '3.2', '0'], 'Edit3', '负赔'],
+    ];
+    for (const [odds, refused, name] of rows) {
+      await setTexts(page, { Edit1: odds[0], Edit2: odds[1], Edit3: odds[2], Edit4: 'old' });
+      const before = await texts(page);
+      await page.focus('#Button1');
+      await page.keyboard.press('Enter');
+      await page.waitForSelector(`#${refused}[aria-invalid=true]`);
+      const shown = await page.evaluate(() => ({
+        marked: [...document.querySelectorAll('[aria-invalid=true]')].map((e) => e.id),
+        status: FormStatus.textContent,
+        hint: Label9.textContent,
+        dialog: !!document.querySelector('#ErrorBox[open]'),
+      }));
+      assert.deepEqual(shown, { marked: [refused], status: `${name}：请输入大于 0 的赔率`, hint: '先输入第一栏的胜平负计算赔付再转换', dialog: false }, odds.join(' '));
+      assert.deepEqual(await texts(page), before, odds.join(' '));
+    }
+    await page.focus('#Edit3');
+    await page.evaluate(() => Edit3.select());
+    await page.keyboard.type('3.4');
+    await page.waitForFunction(() => !document.querySelector('[aria-invalid]') && FormStatus.textContent === '');
+    await page.click('#Button1');
+    assert.equal((await texts(page))[3], '0.9235');
+    assert.deepEqual(page.errors, []);
   });
 });
 
@@ -298,9 +461,13 @@ describe('commands', () => {
       });
       assert.deepEqual(box, ['alertdialog', '赔付率工具-ByQuorvel', message, 'ErrorBoxOK']);
       if (kind === 'EConvertError') await page.screenshot({ path: path.join(screenshots, 'calculator-error.png') });
-      // Nothing else takes input while it is open.
-      await page.click('#Edit5', { timeout: 1000 }).catch(() => {});
-      assert.equal(await focused(page), 'ErrorBoxOK');
+      // Nothing else takes input while it is open, and a click on the page behind it or on its
+      // text leaves the focus on OK, where Enter closes it.
+      for (const selector of ['#Edit5', '#ErrorBoxText']) {
+        const r = await page.evaluate((s) => document.querySelector(s).getBoundingClientRect().toJSON(), selector);
+        await page.mouse.click(r.left + 4, r.top + 4);
+        assert.equal(await focused(page), 'ErrorBoxOK', `after a click on ${selector}`);
+      }
       await page.keyboard.press('Enter');
       await page.waitForSelector('#ErrorBox:not([open])', { state: 'attached' });
       await focusComesTo(page, button);
@@ -330,14 +497,25 @@ describe('commands', () => {
 });
 
 describe('languages', () => {
-  test('under a comma the target starts as 0,895 and the odds take the comma', async () => {
+  test('under a comma the target starts as 0,895, and a typed point is entered as the comma', async () => {
     const page = await openCalculator({ locale: 'de-DE' });
     assert.equal((await texts(page))[4], '0,895');
-    await page.keyboard.type('2,1.');
+    // The comma that a typed point becomes is an edit like any other: it ends a refusal's mark.
+    await setTexts(page, { Edit1: '2' });
+    await page.click('#Button1');
+    await page.waitForSelector('#Edit2[aria-invalid=true]');
+    await page.focus('#Edit1');
+    await page.evaluate(() => Edit1.setSelectionRange(1, 1));
+    await page.keyboard.type('.');
+    await page.waitForFunction(() => Edit1.value === '2,' && !document.querySelector('[aria-invalid]') && FormStatus.textContent === '');
+    await setTexts(page, { Edit1: '' });
+    await page.focus('#Edit1');
+    // 2.1 would otherwise be 21, wrong by a factor of ten without a word.
+    await page.keyboard.type('2.1,.');
     await page.keyboard.press('Enter');
     await page.keyboard.type('3,2');
     await page.keyboard.press('Enter');
-    await page.keyboard.type('3,4');
+    await page.keyboard.type('3.4');
     await page.keyboard.press('Enter');
     await page.keyboard.press('Enter');
     await page.click('#Button2');

@@ -11,7 +11,7 @@ import { spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { openSite, siteDir } from './site.mjs';
+import { layoutShiftOfLoad, openSite, siteDir } from './site.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const calc = process.env.PAYOUT_CALC ?? path.resolve(here, '../../build/src/cli/payoutcalc');
@@ -225,7 +225,15 @@ describe('the numbers are payoutcalc\'s', () => {
   }
 });
 
-// Each bad field gets payoutcalc's message beside it, and no other field a message.
+// Each bad field gets a message beside it, and no other field one: an option's in the page's
+// words with what it allows, else payoutcalc's after the field's name.
+const OPTION_WORDS = {
+  winners: '胜出数须为 1 以上、小于结果数的整数 · Winners: a whole number from 1 to one less than the outcomes',
+  decimals: '小数位 0–12 · Decimals: a whole number from 0 to 12',
+  out: '输出格式须为其中之一 · Odds out: one of decimal, fractional, american, hongkong, malay, indonesian',
+  method: '方法须为其中之一 · Method: one of multiplicative, additive, power, shin, odds-ratio, standard-error',
+};
+const FIELD_NAMES = { odds: '赔率', target: '目标赔付率', winners: '胜出数', method: '方法', round: '取整' };
 const BAD = [
   [{ odds: 'Home=2.10,Draw=abc' }, 'odds', ['market', 'Home=2.10', 'Draw=abc']],
   [{ odds: '5/4,9/4,0/3', in: 'fractional' }, 'odds', ['market', '--in', 'fractional', '5/4', '9/4', '0/3']],
@@ -241,15 +249,16 @@ const BAD = [
   [{ odds: '1.005,30,40', round: '2', mode: 'down' }, 'round', ['reprice', '--round', '2', '--mode', 'down', '0.95', '1.005', '30', '40']],
 ];
 
-describe('a bad field gets payoutcalc\'s message beside it', () => {
+describe('a bad field gets a message beside it', () => {
   for (const [q, field, args] of BAD) {
     test(`${field}: ${query(q)}`, async () => {
       const cli = payoutcalc(...args);
       assert.notEqual(cli.status, 0);
+      const expected = cli.message.startsWith('bad value for --') ? OPTION_WORDS[field] : `${FIELD_NAMES[field]}有误 · ${cli.message}`;
       const page = await open({ target: '0.95', ...q });
       try {
         const errors = await page.$$eval('.error[id$="-error"]:not([hidden])', (ps) => ps.map((p) => [p.id, p.textContent]));
-        assert.deepEqual(errors, [[`${field}-error`, cli.message]]);
+        assert.deepEqual(errors, [[`${field}-error`, expected]]);
         assert.equal(await page.getAttribute(`#${field}`, 'aria-invalid'), 'true');
         // Only what the bad field feeds is withheld: the market stands beside a repricing error.
         const marketField = ['odds', 'winners', 'in', 'out', 'decimals'].includes(field);
@@ -286,11 +295,17 @@ describe('the URL is the view', () => {
       await page.keyboard.press('Control+End');
       await page.keyboard.type(',Other=x');
       await page.waitForSelector('#odds-error:not([hidden])');
-      assert.equal(await page.textContent('#odds-error'), "outcome 4: decimal odds 'x' are not a number.");
+      assert.equal(await page.textContent('#odds-error'), "赔率有误 · outcome 4: decimal odds 'x' are not a number.");
+      // The last good results stay, marked as out of date.
+      assert.deepEqual(await page.evaluate(() => [...['market-view', 'reprice-view'].map((id) => [document.getElementById(id).checkVisibility(), document.getElementById(id).classList.contains('stale')]), document.getElementById('summary').textContent]),
+        [[true, true], [true, true], '3 outcomes, 1 winner; πᵢ = 1/oᵢ']);
+      mkdirSync(shots, { recursive: true });
+      await page.screenshot({ path: path.join(shots, 'market-out-of-date.png') });
       await page.keyboard.press('Backspace');
       await page.keyboard.type('12');
       await page.waitForSelector('#odds-error', { state: 'hidden' });
       assert.equal(await page.textContent('#summary'), '4 outcomes, 1 winner; πᵢ = 1/oᵢ');
+      assert.equal(await page.$$eval('.stale, .stale-note:not([hidden])', (e) => e.length), 0);
       assert.equal(await page.evaluate(() => window.sameDocument), true, 'Enter reloaded the page');
 
       const url = page.url();
@@ -389,12 +404,115 @@ describe('on screens', () => {
 
       const back = page.locator('#back');
       assert.equal(await back.getAttribute('href'), './');
-      assert.match(await back.textContent(), /赔付率计算器/);
+      assert.match(await back.textContent(), /赔付率工具/);
       await back.tap();
       await page.waitForURL(site.url);
       assert.deepEqual(page.problems, []);
     } finally {
       await page.close();
+    }
+  });
+});
+
+describe('holding still, long names and sharing', () => {
+  for (const [name, options] of [
+    ['phone', { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true, deviceScaleFactor: 2 }],
+    ['desktop', { viewport: { width: 1350, height: 940 } }],
+  ]) {
+    test(`the page does not jump as it loads (${name})`, async () => {
+      const shift = await layoutShiftOfLoad(site.browser, `${site.url}market.html?${query({ odds: 'Home=2.10,Draw=3.20,Away=3.40', target: '0.95' })}`,
+        options, 'payout-market.wasm', 'body[data-ready="true"]');
+      assert.ok(shift <= 0.05, `layout shift ${shift}`);
+    });
+  }
+
+  const labels = (page) =>
+    page.$$eval('#chart text.label', (ts) => ts.map((t) => {
+      const box = t.getBBox();
+      return { shown: t.firstChild.textContent, title: t.querySelector('title')?.textContent ?? null, left: box.x };
+    }));
+
+  test('outcome names stand whole in the chart, or shortened with the whole name as a tooltip', async () => {
+    const long = 'Real Club Deportivo de La Coruña Sociedad Anónima Deportiva first team';
+    const q = { odds: `曼彻斯特联足球俱乐部=2.10,Manchester United=3.20,${long}=3.40`, target: '0.95' };
+    // A phone has room for the first two only; a desktop for all three.
+    for (const [options, shortened] of [[{ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true }, true], [{}, false]]) {
+      const page = await open(q, options);
+      try {
+        const [cjk, latin, longest] = await labels(page);
+        assert.deepEqual([cjk.shown, cjk.title, latin.shown, latin.title], ['曼彻斯特联足球俱乐部', null, 'Manchester United', null]);
+        if (shortened) {
+          assert.ok(longest.shown.endsWith('…') && long.startsWith(longest.shown.slice(0, -1)), longest.shown);
+          assert.equal(longest.title, long);
+        } else {
+          assert.deepEqual([longest.shown, longest.title], [long, null]);
+        }
+        for (const label of [cjk, latin, longest]) assert.ok(label.left >= 0, `${label.shown} starts at ${label.left}`);
+        mkdirSync(shots, { recursive: true });
+        await page.locator('#chart').screenshot({ path: path.join(shots, `market-chart-names-${shortened ? 'phone' : 'desktop'}.png`) });
+        assert.deepEqual(page.problems, []);
+      } finally {
+        await page.close();
+      }
+    }
+  });
+
+  test('a log scale shows the long shots, and the link keeps it', async () => {
+    const page = await open({ odds: 'Fav=1.05,Mid=15,Long=200', target: '0.95' });
+    try {
+      const longBar = () => page.$eval('#chart rect[data-method="multiplicative"][data-outcome="2"]', (r) => r.getBBox().width);
+      const linear = await longBar();
+      await page.selectOption('#scale', 'log');
+      await page.waitForFunction(() => document.querySelector('#chart svg').getAttribute('aria-label').endsWith('log scale'));
+      const log = await longBar();
+      assert.ok(log > 10 * linear, `long shot ${linear}px linear, ${log}px log`);
+      mkdirSync(shots, { recursive: true });
+      await page.locator('#chart').screenshot({ path: path.join(shots, 'market-chart-log.png') });
+      assert.match(page.url(), /[?&]scale=log/);
+      const again = await open(Object.fromEntries(new URL(page.url()).searchParams));
+      try {
+        assert.equal(await again.inputValue('#scale'), 'log');
+      } finally {
+        await again.close();
+      }
+    } finally {
+      await page.close();
+    }
+  });
+
+  test('the copy-link button puts the view\'s address on the clipboard', async () => {
+    const context = await site.browser.newContext();
+    await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: site.url });
+    const page = await context.newPage();
+    await page.goto(`${site.url}market.html?${query({ odds: 'A=2,B=2.5', target: '0.9' })}`);
+    await page.waitForSelector('body[data-ready="true"]');
+    await page.click('#copy-link');
+    await page.waitForFunction(() => document.getElementById('share-status').textContent !== '');
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), page.url());
+    assert.match(await page.textContent('#share-status'), /^链接已复制/);
+    await context.close();
+  });
+
+  test('the page refuses two outcomes of one name and more decimals than it offers', async () => {
+    const rows = [
+      [{ odds: 'Home=2.10,Home=3.20,Away=3.40' }, 'odds', "赔率有误：结果名称“Home”重复 · Odds: the outcome name 'Home' is given twice"],
+      [{ decimals: '13' }, 'decimals', OPTION_WORDS.decimals],
+    ];
+    for (const [q, field, message] of rows) {
+      const page = await open({ odds: 'Home=2.10,Draw=3.20,Away=3.40', target: '0.95', ...q });
+      try {
+        const errors = await page.$$eval('.error[id$="-error"]:not([hidden])', (ps) => ps.map((p) => [p.id, p.textContent]));
+        assert.deepEqual(errors, [[`${field}-error`, message]]);
+        assert.equal(await page.isVisible('#market-view'), false);
+      } finally {
+        await page.close();
+      }
+    }
+    const twelve = await open({ odds: 'Home=2.10,Draw=3.20,Away=3.40', target: '0.95', decimals: '12' });
+    try {
+      assert.equal(await twelve.isVisible('#market-view'), true);
+    } finally {
+      await twelve.close();
     }
   });
 });

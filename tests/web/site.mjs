@@ -10,7 +10,7 @@ import { chromium } from 'playwright-core';
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const siteDir = path.resolve(process.env.PAYOUT_SITE ?? path.join(here, '../../build-web/site'));
 
-function findChromium() {
+export function findChromium() {
   if (process.env.PAYOUT_CHROMIUM) return process.env.PAYOUT_CHROMIUM;
   for (const name of ['chromium', 'chromium-browser']) {
     try {
@@ -70,4 +70,26 @@ export async function openSite() {
       server.close();
     },
   };
+}
+
+// The layout shifts of a whole load of `url`, `heldBack` (a module's .wasm) delayed as a slow
+// network would, so that the frames before it comes are painted; read two frames after `ready`.
+export async function layoutShiftOfLoad(browser, url, options, heldBack, ready) {
+  const context = await browser.newContext(options);
+  await context.addInitScript(() => {
+    window.layoutShift = 0;
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) if (!entry.hadRecentInput) window.layoutShift += entry.value;
+    }).observe({ type: 'layout-shift', buffered: true });
+  });
+  const page = await context.newPage();
+  await page.route(`**/${heldBack}`, async (route) => {
+    await new Promise((resolve) => setTimeout(resolve, 400));
+    await route.continue();
+  });
+  await page.goto(url);
+  await page.waitForSelector(ready);
+  const shift = await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve(window.layoutShift)))));
+  await context.close();
+  return shift;
 }

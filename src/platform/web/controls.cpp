@@ -3,8 +3,10 @@
 #include <emscripten.h>
 #include <emscripten/bind.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
 
 #include "platform/centring.h"
 #include "platform/current_exception.h"
@@ -22,10 +24,19 @@ namespace {
 constexpr int kPage = -1;
 constexpr int kViewport = -2;
 
-// Narrower than this (CSS pixels), the page is on a phone: the layout fills the width.
+// Narrower than this (CSS pixels), or with a finger for a pointer, the page is on a phone or a
+// tablet: the layout fills the screen, up to a comfortable size.
 constexpr double kPhoneWidth = 600;
-// Phones zoom in on a box whose text is smaller than this when it takes the focus.
-constexpr double kLeastPhoneFontSize = 16;
+constexpr double kMostStretch = 2.5;
+// Phones zoom in on a box whose text is smaller than this when it takes the focus; below it a
+// tablet's text is too small to read at arm's length.
+constexpr double kLeastTouchFontSize = 16;
+// Room under the panel for its status line, and around it on a touch screen.
+constexpr double kStatusGap = 6;
+constexpr double kTouchMargin = 8;
+
+// What a refused compute says under the panel, after the box's name.
+constexpr const char* kRefusedText = "：请输入大于 0 的赔率";
 
 Form* g_form = nullptr;
 
@@ -38,33 +49,57 @@ EM_JS(void, payout_listen, (const char* id, int index, const char* types), {
 });
 // clang-format on
 
-// One control made whole in one call: its element in the panel, with its id, class, text,
-// state, accessible name and colour, and the listeners for `types`. Returns nothing: the
-// control finds its element by its id.
+// One control of the page's panel bound in one call: the listeners for `types` on the element
+// of id `id`, which the page's HTML holds (written from the same layout at build time). False
+// when the page lacks it.
 // clang-format off
-EM_JS(void, payout_make_control, (const char* panel_id, const char* tag, const char* id,
-                                  const char* class_name, const char* text, int enabled,
-                                  const char* accessible_name, const char* color, int index,
-                                  const char* types), {
-  const element = document.createElement(UTF8ToString(tag));
-  element.id = UTF8ToString(id);
-  element.className = UTF8ToString(class_name);
-  if (element.tagName === "INPUT") {
-    element.type = "text";
-    element.autocomplete = "off";
-    element.spellcheck = false;
-    element.setAttribute("autocapitalize", "off");
-    element.value = UTF8ToString(text);
-  } else {
-    if (element.tagName === "BUTTON") element.type = "button";
-    element.textContent = UTF8ToString(text);
-  }
-  if (element.tagName !== "DIV") element.disabled = !enabled;
-  if (accessible_name) element.setAttribute("aria-label", UTF8ToString(accessible_name));
-  if (color) element.style.backgroundColor = UTF8ToString(color);
+EM_JS(int, payout_bind_control, (const char* id, int index, const char* types), {
+  const element = document.getElementById(UTF8ToString(id));
+  if (!element) return 0;
   for (const type of UTF8ToString(types).split(" "))
     element.addEventListener(type, (event) => Module.dispatchEvent(index, event));
-  document.getElementById(UTF8ToString(panel_id)).appendChild(element);
+  return 1;
+});
+// clang-format on
+
+// The page as the layout is fitted to it: the viewport in CSS pixels, its screen pixels per
+// CSS pixel, whether the pointer is a finger, and the height of the page's own line of links.
+// clang-format off
+EM_JS(void, payout_read_viewport, (double* out), {
+  const links = document.querySelector(".links");
+  HEAPF64[out >> 3] = innerWidth;
+  HEAPF64[(out >> 3) + 1] = innerHeight;
+  HEAPF64[(out >> 3) + 2] = devicePixelRatio || 1;
+  HEAPF64[(out >> 3) + 3] = matchMedia("(pointer: coarse)").matches ? 1 : 0;
+  HEAPF64[(out >> 3) + 4] = links ? links.offsetHeight : 0;
+});
+// clang-format on
+
+// The line under the panel: its place, and its text (empty: nothing to say).
+// clang-format off
+EM_JS(void, payout_place_status, (double left, double top, double width, double font_size), {
+  const line = document.getElementById("FormStatus");
+  if (!line) return;
+  line.style.left = left + "px";
+  line.style.top = top + "px";
+  line.style.width = width + "px";
+  line.style.fontSize = font_size + "px";
+});
+// clang-format on
+
+// clang-format off
+EM_JS(void, payout_set_status, (const char* text, const char* refused_id), {
+  const line = document.getElementById("FormStatus");
+  if (line) line.textContent = UTF8ToString(text);
+  for (const box of document.querySelectorAll("#Form1 [aria-invalid]")) {
+    box.removeAttribute("aria-invalid");
+    box.removeAttribute("aria-describedby");
+  }
+  if (refused_id) {
+    const box = document.getElementById(UTF8ToString(refused_id));
+    box.setAttribute("aria-invalid", "true");
+    box.setAttribute("aria-describedby", "FormStatus");
+  }
 });
 // clang-format on
 
@@ -108,12 +143,6 @@ std::string Px(double value) {
 
 val Document() { return val::global("document"); }
 
-std::string Hex(Color color) {
-  char text[8];
-  std::snprintf(text, sizeof text, "#%02x%02x%02x", color.red, color.green, color.blue);
-  return text;
-}
-
 void DispatchEvent(int index, val event) {
   Guarded([&] {
     Form* form = CurrentForm();
@@ -145,7 +174,11 @@ ControlElement::ControlElement(Form& form, val element, const ControlLayout& lay
       index_(index) {}
 
 bool ControlElement::CanTakeFocus() const {
-  return !element_["disabled"].as<bool>() && !element_["parentElement"]["hidden"].as<bool>();
+  // A result box is read-only and aria-disabled rather than disabled, so that its text can be
+  // selected and copied; it stays out of the focus cycle all the same.
+  return !element_["disabled"].as<bool>() &&
+         element_.call<val>("getAttribute", val("aria-disabled")).isNull() &&
+         !element_["parentElement"]["inert"].as<bool>();
 }
 
 void ControlElement::FocusHere() {
@@ -167,13 +200,8 @@ void Edit::SetText(std::string_view text) {
   Element().set("scrollLeft", 0);
 }
 
-void Edit::SetOnKeyPress(KeyPressHandler handler) {
-  on_key_press_ = std::move(handler);
-  if (!on_key_press_) return;
-  // The phone's keyboard for numbers, and an Enter key that says it moves on.
-  Element().call<void>("setAttribute", val("inputmode"), val("decimal"));
-  Element().call<void>("setAttribute", val("enterkeyhint"), val("next"));
-}
+// The page's HTML already asks for the phone's keyboard for numbers (page_controls.cpp).
+void Edit::SetOnKeyPress(KeyPressHandler handler) { on_key_press_ = std::move(handler); }
 
 void Edit::OnEvent(const std::string& type, val& event) {
   if (type == "keydown") OnKeyDown(event);
@@ -254,6 +282,7 @@ bool Edit::TypeCodes(const std::string& codes, bool native) {
       InsertAtSelection("");
     else if (start > 0)
       Element().call<void>("setRangeText", val(""), val(start - 1), val(start), val("end"));
+    Owner().ClearRefusal();
   } else if (!passed.empty() && !IsIgnoredControlCode(static_cast<std::uint8_t>(passed[0]))) {
     InsertAtSelection(passed);
   }
@@ -263,6 +292,8 @@ bool Edit::TypeCodes(const std::string& codes, bool native) {
 void Edit::InsertAtSelection(const std::string& text) {
   Element().call<void>("setRangeText", Utf8(text), Element()["selectionStart"],
                        Element()["selectionEnd"], val("end"));
+  // An edit the box's own editing would have announced with an input event.
+  Owner().ClearRefusal();
 }
 
 void Button::Click() {
@@ -298,35 +329,22 @@ void Button::OnEvent(const std::string& type, val& event) {
 
 // ---- The form ----
 
-Form::Form(const FormLayout& layout) : layout_(layout), panel_(val::null()) {
-  val document = Document();
-  val app = document.call<val>("getElementById", val("app"));
-  if (app.isNull()) app = document["body"];
-  panel_ = document.call<val>("createElement", val("div"));
-  panel_.set("id", Utf8(layout.name));
-  panel_.set("className", val("form"));
-  panel_.set("hidden", true);
-  panel_.call<void>("setAttribute", val("role"), val("application"));
-  panel_.call<void>("setAttribute", val("aria-label"), Utf8(layout.caption));
-  panel_["style"].set("backgroundColor", val(Hex(layout.color)));
-  app.call<void>("appendChild", panel_);
+Form::Form(const FormLayout& layout)
+    : layout_(layout), panel_(Document().call<val>("getElementById", val(layout.name))) {
+  if (panel_.isNull()) throw std::runtime_error(std::string("the page has no #") + layout.name);
   g_form = this;
-  payout_listen(layout.name, kPage, "mousedown");
+  payout_listen(layout.name, kPage, "mousedown input");
 }
 
 Form::~Form() {
   if (g_form == this) g_form = nullptr;
-  panel_.call<void>("remove");
 }
 
 template <class ControlT>
-ControlT& Form::Add(const char* tag, const char* class_name, const ControlLayout& layout,
-                    const char* types) {
+ControlT& Form::Add(const ControlLayout& layout, const char* types) {
   const int index = static_cast<int>(controls_.size());
-  const std::string color = layout.color ? Hex(*layout.color) : std::string();
-  payout_make_control(layout_.name, tag, layout.name, class_name, layout.text ? layout.text : "",
-                      layout.enabled, layout.accessible_name,
-                      layout.color ? color.c_str() : nullptr, index, types);
+  if (!payout_bind_control(layout.name, index, types))
+    throw std::runtime_error(std::string("the page has no #") + layout.name);
   val element = Document().call<val>("getElementById", val(layout.name));
   auto control = std::make_unique<ControlT>(*this, element, layout, index);
   ControlT& result = *control;
@@ -337,52 +355,95 @@ ControlT& Form::Add(const char* tag, const char* class_name, const ControlLayout
 }
 
 platform::Label& Form::AddLabel(const ControlLayout& layout) {
-  return Add<Label>("div", "label", layout, "mousedown");
+  return Add<Label>(layout, "mousedown");
 }
 
 platform::Edit& Form::AddEdit(const ControlLayout& layout) {
-  return Add<Edit>("input", "edit", layout, "keydown beforeinput");
+  Edit& edit = Add<Edit>(layout, "keydown beforeinput");
+  // The page holds the stored text; the initial target shows in the visitor's separator.
+  if (layout.text && edit.Text() != layout.text) edit.SetText(layout.text);
+  return edit;
 }
 
 platform::Button& Form::AddButton(const ControlLayout& layout) {
-  return Add<Button>("button", "button", layout, "click keydown focus blur");
+  return Add<Button>(layout, "click keydown focus blur");
 }
 
 void Form::Show() {
   payout_listen_page(kPage, kViewport);
-  panel_.set("hidden", false);
   Fit();
+  panel_.call<void>("removeAttribute", val("inert"));
+  panel_.call<void>("removeAttribute", val("aria-busy"));
+  panel_["classList"].call<void>("remove", val("loading"));
+  payout_set_status("", nullptr);
   SelectNext(nullptr, Direction::kForward);
 }
 
+void Form::ShowRefusedBox(platform::Edit& box) {
+  auto& control = dynamic_cast<Edit&>(box);
+  const std::string name =
+      control.Element().call<val>("getAttribute", val("aria-label")).as<std::string>();
+  payout_set_status((name + kRefusedText).c_str(), control.Name().c_str());
+}
+
+void Form::ClearRefusal() {
+  if (panel_.call<val>("querySelector", val("[aria-invalid]")).isNull()) return;
+  payout_set_status("", nullptr);
+}
+
 void Form::Fit() {
-  val window = val::global("window");
-  const double width = window["innerWidth"].as<double>();
-  const double height = window["innerHeight"].as<double>();
-  const double ratio = std::max(window["devicePixelRatio"].as<double>(), 0.25);
-  const bool phone = width < kPhoneWidth;
-  // In pixels of the screen: the density is the browser's 96 CSS pixels per inch times its
-  // pixels per CSS pixel; on a phone, the density at which the client area fills the width.
-  const double stretch = phone ? width / layout_.client_size.width : 1.0;
-  const int pixels_per_inch = static_cast<int>(std::lround(96 * ratio * stretch));
-  scale_ = std::make_unique<LayoutScale>(layout_.stored, pixels_per_inch, [](int font_height) {
-    return payout_text_height(font_height);
-  });
-  const int client_width = scale_->Scale(layout_.client_size.width);
-  const int client_height = scale_->Scale(layout_.client_size.height);
-  css_per_pixel_ = phone ? width / client_width : 1.0 / ratio;
+  double viewport[5];
+  payout_read_viewport(viewport);
+  const double width = viewport[0];
+  const double height = viewport[1];
+  const double ratio = std::max(viewport[2], 0.25);
+  const bool touch = width < kPhoneWidth || viewport[3] != 0;
+  const double status_height = 1.5 * kLeastTouchFontSize + kStatusGap;
+  const TextHeightOf text_height = [](int font_height) { return payout_text_height(font_height); };
+
+  // On a desktop the client area keeps its stored size at the screen's density. On a touch
+  // screen it fills the room above the links and the status line, keeping its proportions, up
+  // to a comfortable size; at least as large as its text needs.
+  const double margin = width < kPhoneWidth ? 0 : kTouchMargin;
+  const double room_width = width - 2 * margin;
+  const double room_height = height - viewport[4] - status_height - margin;
+  const Size stored = layout_.client_size;
+  double stretch = 1;
+  if (touch) {
+    stretch = std::min({room_width / stored.width, room_height / stored.height, kMostStretch});
+    stretch = std::max(stretch, kLeastTouchFontSize / layout_.stored.font_height);
+  }
+  // In pixels of the screen: 96 CSS pixels per inch times the screen's pixels per CSS pixel.
+  scale_ = std::make_unique<LayoutScale>(
+      layout_.stored, static_cast<int>(std::lround(96 * ratio * stretch)), text_height);
+  // The same in CSS pixels: a box's border does not grow with the screen's density, so at a
+  // high density the boxes would be shallower than at 1 without it.
+  css_scale_ = std::make_unique<LayoutScale>(
+      layout_.stored, static_cast<int>(std::lround(96 * stretch)), text_height);
+  const int client_width = scale_->Scale(stored.width);
+  const int client_height = scale_->Scale(stored.height);
+  css_per_pixel_ = 1.0 / ratio;
+  if (touch)
+    css_per_pixel_ =
+        std::min(stretch * stored.width / client_width, stretch * stored.height / client_height);
 
   double font_size = scale_->FontHeight() * css_per_pixel_;
-  if (phone) font_size = std::max(font_size, kLeastPhoneFontSize);
+  if (touch) font_size = std::max(font_size, kLeastTouchFontSize);
   panel_["style"].set("fontSize", Px(font_size));
-  // Centred in the page as the window is on the desktop; a phone's panel fills the width.
-  const Point at =
-      phone ? Point{0, 0}
-            : DesktopCentre({static_cast<int>(width), static_cast<int>(height)},
-                            {static_cast<int>(std::lround(client_width * css_per_pixel_)),
-                             static_cast<int>(std::lround(client_height * css_per_pixel_))});
-  payout_place(layout_.name, at.x, at.y, client_width * css_per_pixel_,
-               client_height * css_per_pixel_);
+  // The page zooms the panel to about this size until the module comes; now it is placed.
+  panel_["style"].set("zoom", val(""));
+  const double panel_width = client_width * css_per_pixel_;
+  const double panel_height = client_height * css_per_pixel_;
+  // Centred in the page as the window is on the desktop; on a touch screen centred across the
+  // top, above where an on-screen keyboard comes up.
+  const Point at = touch ? Point{static_cast<int>(std::max(0.0, (width - panel_width) / 2)),
+                                 static_cast<int>(margin)}
+                         : DesktopCentre({static_cast<int>(width), static_cast<int>(height)},
+                                         {static_cast<int>(std::lround(panel_width)),
+                                          static_cast<int>(std::lround(panel_height))});
+  payout_place(layout_.name, at.x, at.y, panel_width, panel_height);
+  payout_place_status(at.x, at.y + panel_height + kStatusGap, panel_width,
+                      touch ? std::max(font_size, kLeastTouchFontSize) : kLeastTouchFontSize);
   for (const auto& control : controls_) Place(*control);
 }
 
@@ -390,9 +451,12 @@ void Form::Place(ControlElement& control) const {
   if (!scale_) return;
   const Rect place = scale_->Scale(control.StoredPlace());
   const bool edit = dynamic_cast<const Edit*>(&control) != nullptr;
-  const int height = edit ? scale_->EditHeight() : place.height;
+  const double height =
+      std::max((edit ? scale_->EditHeight() : place.height) * css_per_pixel_,
+               static_cast<double>(edit ? css_scale_->EditHeight()
+                                        : css_scale_->Scale(control.StoredPlace()).height));
   payout_place(control.Name().c_str(), place.left * css_per_pixel_, place.top * css_per_pixel_,
-               place.width * css_per_pixel_, height * css_per_pixel_);
+               place.width * css_per_pixel_, height);
 }
 
 void Form::SelectNext(ControlElement* current, Direction direction) {
@@ -414,6 +478,10 @@ ControlElement* Form::ControlAt(int index) const {
 }
 
 void Form::OnPageKeyDown(val& event) {
+  if (event["type"].as<std::string>() == "input") {
+    ClearRefusal();
+    return;
+  }
   if (event["type"].as<std::string>() == "mousedown") {
     // A click on the panel's background leaves the focus where it is.
     if (event["target"].strictlyEquals(panel_)) event.call<void>("preventDefault");

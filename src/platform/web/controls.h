@@ -96,18 +96,24 @@ class Button final : public platform::Button, public ControlElement {
 
 class Form final : public platform::Form {
  public:
-  // The panel in the page's #app element (else its body), hidden until Show().
+  // Binds to the page's panel of the layout's name, which is inert until Show(); throws
+  // std::runtime_error when the page lacks it.
   explicit Form(const FormLayout& layout);
   ~Form() override;
 
   platform::Label& AddLabel(const ControlLayout& layout) override;
   platform::Edit& AddEdit(const ControlLayout& layout) override;
   platform::Button& AddButton(const ControlLayout& layout) override;
+  // The box marked invalid and the line under the panel saying what it wants, until the next
+  // edit in any box.
+  void ShowRefusedBox(platform::Edit& box) override;
+  // Takes the mark and the line away again: an edit in any box.
+  void ClearRefusal();
 
   // Shown, fitted to the page, with the first focus of the cycle.
   void Show();
-  // Fits the layout to the viewport again: on a phone it fills the width, elsewhere it keeps the
-  // stored size at the screen's density.
+  // Fits the layout to the viewport again: on a touch screen it fills the room it has, up to a
+  // comfortable size; on a desktop it keeps the stored size at the screen's density.
   void Fit();
 
   // From `current` (nullptr: from outside the cycle) to the next control that can take it.
@@ -116,19 +122,20 @@ class Form final : public platform::Form {
   ControlElement* FocusedControl() const;
   ControlElement* ControlAt(int index) const;
 
-  // A keydown anywhere in the page: Tab and Shift+Tab move over the cycle.
+  // A keydown anywhere in the page: Tab and Shift+Tab move over the cycle. A click on the panel
+  // and an edit in one of its boxes come here too.
   void OnPageKeyDown(emscripten::val& event);
 
  private:
   template <class ControlT>
-  ControlT& Add(const char* tag, const char* class_name, const ControlLayout& layout,
-                const char* types);
+  ControlT& Add(const ControlLayout& layout, const char* types);
   void Place(ControlElement& control) const;
 
   FormLayout layout_;
   emscripten::val panel_;
-  std::unique_ptr<LayoutScale> scale_;
-  double css_per_pixel_ = 1;  // CSS pixels per pixel of the fitted layout
+  std::unique_ptr<LayoutScale> scale_;      // in pixels of the screen
+  std::unique_ptr<LayoutScale> css_scale_;  // the same in CSS pixels
+  double css_per_pixel_ = 1;                // CSS pixels per pixel of the fitted layout
   std::vector<std::unique_ptr<ControlElement>> controls_;
   TabCycle<ControlElement> cycle_;
 };

@@ -33,6 +33,11 @@ EM_JS(void, payout_show_error_box, (const char* caption, const char* text), {
                     '<div class="message"><span class="icon" aria-hidden="true">\u2716</span>' +
                     '<p id="ErrorBoxText"></p></div>' +
                     '<form method="dialog"><button id="ErrorBoxOK" value="ok">OK</button></form>';
+    // A click on the backdrop or the box's text would put the focus on the dialog itself,
+    // where Enter no longer closes it: the focus stays on OK.
+    box.addEventListener("mousedown", (event) => {
+      if (event.target.id !== "ErrorBoxOK") event.preventDefault();
+    });
     box.addEventListener("close", () => {
       const back = box.returnFocus;
       box.returnFocus = null;
