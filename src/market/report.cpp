@@ -1,5 +1,6 @@
 #include "market/report.h"
 
+#include <string>
 #include <utility>
 
 #include "market/market_text.h"
@@ -13,9 +14,12 @@ std::array<MeasureRow, 4> MeasureRows(const Measures& m, int winners, const Repo
   auto row = [&](const char* name, const char* formula, Real value, bool share) {
     MeasureRow r{name, formula, Fixed(value, 6, f), ""};
     if (share) {
-      r.share = "(";
-      r.share += Fixed(100.0L * value, 2, f);
-      r.share += "%)";
+      // Built apart and moved in: GCC 12 optimising warns -Wrestrict, wrongly, on assigning "("
+      // to the member.
+      std::string text(1, '(');
+      text += Fixed(100.0L * value, 2, f);
+      text += "%)";
+      r.share = std::move(text);
     }
     return r;
   };
