@@ -130,10 +130,22 @@ bool NextIsCrLf(const char* buffer, std::size_t pos, std::size_t end) {
 
 std::string* CsvReader::FieldBuffer() {
   if (count_ >= kept_fields_) return nullptr;
-  if (count_ == fields_.size()) fields_.emplace_back();
+  if (count_ == fields_.size()) {
+    fields_.emplace_back();
+    views_.emplace_back();
+  }
   std::string* field = &fields_[count_];
   field->clear();
+  views_[count_] = std::string_view();
   return field;
+}
+
+CsvReader::Status CsvReader::Record() {
+  const std::size_t kept = count_ < views_.size() ? count_ : views_.size();
+  for (std::size_t i = 0; i < kept; ++i) {
+    if (views_[i].data() == nullptr) views_[i] = fields_[i];
+  }
+  return Status::kRecord;
 }
 
 bool CsvReader::Fail(std::string problem, long line) {
@@ -220,7 +232,16 @@ CsvReader::Status CsvReader::Next() {
   for (;;) {
     std::string* field = FieldBuffer();
     ++count_;
-    if (Peek() == '"' ? !ReadQuoted(field) : !ReadUnquoted(field)) break;
+    if (Peek() == '"') {
+      if (!ReadQuoted(field)) break;
+    } else if (field != nullptr && storage_ == nullptr) {
+      // A block stays whole in memory while it is read: the field is its bytes where they are.
+      const std::size_t start = pos_;
+      if (!ReadUnquoted(nullptr)) break;
+      views_[count_ - 1] = std::string_view(buffer_ + start, pos_ - start);
+    } else if (!ReadUnquoted(field)) {
+      break;
+    }
     const int c = Peek();
     if (c == delimiter) {
       ++pos_;
@@ -229,18 +250,18 @@ CsvReader::Status CsvReader::Next() {
     }
     if (c < 0) {
       if (read_error_) break;
-      return Status::kRecord;
+      return Record();
     }
     if (c == '\n') {
       ++pos_;
       ++line_;
-      return Status::kRecord;
+      return Record();
     }
     if (end_ - pos_ < 2) Refill();
     if (NextIsCrLf(buffer_, pos_, end_)) {
       pos_ += 2;
       ++line_;
-      return Status::kRecord;
+      return Record();
     }
     Fail(c == '"' ? "a quote inside an unquoted field" : "text after a closing quote", line_);
     break;

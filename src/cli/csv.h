@@ -55,9 +55,12 @@ class CsvReader {
 
   Status Next();
 
-  // The stored fields of the record just read, and how many fields it had.
-  std::span<const std::string> Fields() const noexcept {
-    return {fields_.data(), count_ < fields_.size() ? count_ : fields_.size()};
+  // The stored fields of the record just read, and how many fields it had. Over a block given
+  // to Reset() an unquoted field is a view of the block itself, read in place; a quoted one,
+  // and every field read from a descriptor, is a view of the reader's own copy. The views hold
+  // until the next call of Next() or Reset().
+  std::span<const std::string_view> Fields() const noexcept {
+    return {views_.data(), count_ < views_.size() ? count_ : views_.size()};
   }
   std::size_t FieldCount() const noexcept { return count_; }
   // The line the record began on (1-based); after kMalformed, the line of the fault.
@@ -73,6 +76,7 @@ class CsvReader {
   int Peek();
   bool Refill();
   std::string* FieldBuffer();
+  Status Record();
   bool Take(std::string* field, std::size_t start);
   bool WithinLimit() { return taken_ + pos_ - record_start_ <= max_record_bytes_ || TooLong(); }
   bool TooLong();
@@ -102,6 +106,9 @@ class CsvReader {
   std::size_t taken_ = 0;         // bytes moved out of the buffer before its first one
   std::size_t record_start_ = 0;  // where the current record began, counted from the input's start
   std::vector<std::string> fields_;
+  // Each stored field: a view of the block, or, with a null data pointer, of fields_ (set when
+  // the record ends, as fields_ may still move while it grows).
+  std::vector<std::string_view> views_;
   std::size_t count_ = 0;
   std::string problem_;
 };

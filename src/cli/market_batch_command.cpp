@@ -83,7 +83,7 @@ struct Scratch {
 
 // The record's odds into `scratch.market`, whose names and winners are the layout's: what
 // ReadMarket reads from the fields, without making a market anew. Throws InputError.
-void ReadRecordOdds(std::span<const std::string> fields, std::size_t n, const Settings& s,
+void ReadRecordOdds(std::span<const std::string_view> fields, std::size_t n, const Settings& s,
                     Market& m) {
   m.odds.clear();
   for (std::size_t i = 0; i < n; ++i) {
@@ -118,7 +118,7 @@ bool WriteFailure(CsvWriter& out, std::size_t n, const std::string& message, std
 }
 
 // One market's output line. Returns false, with the message in `scratch.error`, when it fails.
-bool WriteMarket(CsvWriter& out, std::span<const std::string> fields, const Layout& layout,
+bool WriteMarket(CsvWriter& out, std::span<const std::string_view> fields, const Layout& layout,
                  const Settings& s, market::Real target, Scratch& scratch) {
   const std::size_t id_fields = s.id ? 1 : 0;
   const std::size_t n = layout.outcomes;
