@@ -72,6 +72,8 @@ void WriteHeader(CsvWriter& out, const Layout& layout, const Settings& s) {
 // What one record needs, kept from record to record so that a steady stream of them
 // allocates nothing: the market read, the library's workspace and the cells.
 struct Scratch {
+  // A batch writes neither the fair probabilities nor the parameter: both are left out.
+  market::RepriceRequest request;
   Market market;
   market::RepriceWorkspace reprice;
   std::vector<std::string> cells;
@@ -127,8 +129,7 @@ bool WriteMarket(CsvWriter& out, std::span<const std::string_view> fields, const
     Market& m = scratch.market;
     ReadRecordOdds(fields.subspan(id_fields), n, s, m);
     const market::RepricedMarket* repriced =
-        market::RepriceAtTarget(m, target, RepriceRequestOf(s, FairProbabilities::kLeftOut),
-                                scratch.reprice, scratch.refusal);
+        market::RepriceAtTarget(m, target, scratch.request, scratch.reprice, scratch.refusal);
     // A refusal is written as an InputError would be, without the cost of throwing one.
     if (repriced == nullptr) return WriteFailure(out, n, scratch.refusal, scratch.error);
     const market::RepricedMarket& r = *repriced;
@@ -174,7 +175,10 @@ bool WriteMarket(CsvWriter& out, std::span<const std::string_view> fields, const
 // output line.
 class MarketHandler {
  public:
-  MarketHandler(const Settings& s, market::Real target) : s_(s), target_(target) {}
+  MarketHandler(const Settings& s, market::Real target) : s_(s), target_(target) {
+    scratch_.request = RepriceRequestOf(s, FairProbabilities::kLeftOut);
+    scratch_.request.parameter = market::Parameter::kLeftOut;
+  }
 
   void Start(const FirstRecord* first) {
     if (first == layout_for_) return;

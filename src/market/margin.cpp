@@ -263,9 +263,15 @@ MethodResult RemoveStandardError(std::span<const Real> implied, Real k, std::spa
 // fair probabilities on entry and the new implied probabilities on return.
 
 // The power margin at another booksum is a power of the implied probabilities too:
-// (pi^lambda)^mu = pi^nu. `values` holds the implied probabilities on entry.
-MethodResult RepricePower(std::span<Real> values, Real k, Real target_sum) {
+// (pi^lambda)^mu = pi^nu. `values` holds the implied probabilities on entry. The odds come
+// from the second solve alone, which starts from the logarithms, not from the first's values.
+MethodResult RepricePower(std::span<Real> values, Real k, Real target_sum, Parameter parameter) {
   PowerLogs logs(values);
+  if (parameter == Parameter::kLeftOut) {
+    MethodResult result = Finish(SolvePower(logs, target_sum, 1.0L, values), values, target_sum);
+    result.parameter = std::numeric_limits<Real>::quiet_NaN();
+    return result;
+  }
   const Root fair = SolvePower(logs, k, 1.0L, values);
   const MethodResult fair_result = Finish(fair, values, k);
   if (!fair_result.Ok()) return fair_result;
@@ -417,7 +423,7 @@ MethodResult RemoveMargin(Method method, std::span<const Real> implied, int winn
 }
 
 MethodResult Reprice(Method method, std::span<const Real> odds, int winners, Real target,
-                     std::span<Real> out) {
+                     std::span<Real> out, Parameter parameter) {
   const Real k = winners;
   const Real n = static_cast<Real>(odds.size());
   if (!std::isfinite(target) || !(target > k / n)) {
@@ -452,7 +458,7 @@ MethodResult Reprice(Method method, std::span<const Real> odds, int winners, Rea
   }
 
   if (method == Method::kPower) {
-    MethodResult result = RepricePower(out, k, target_sum);
+    MethodResult result = RepricePower(out, k, target_sum, parameter);
     if (result.status != Status::kUndefined) {
       for (Real& pi : out) pi = 1.0L / pi;
     }

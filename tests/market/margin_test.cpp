@@ -106,6 +106,29 @@ INSTANTIATE_TEST_SUITE_P(AllMethods, MethodTest, ::testing::ValuesIn(kAllMethods
                            return name;
                          });
 
+// A batch leaves the parameter out, and power then skips its fair solve: the odds and the
+// verdict stay those of the full reprice, bit for bit, over ordinary and extreme markets.
+TEST(Power, LeavingTheParameterOutKeepsTheOdds) {
+  std::vector<RandomMarket> markets = RandomMarkets(400);
+  for (const std::vector<Real>& odds : std::vector<std::vector<Real>>{
+           {1.0000001L, 1e14L, 1e14L}, {1.001L, 1.001L, 1e9L}, {1e6L, 1e6L, 1.0000001L}}) {
+    markets.push_back(RandomMarket{odds, 1});
+  }
+  for (const RandomMarket& m : markets) {
+    for (const Real target : {0.80L, 0.95L, 0.999L}) {
+      std::vector<Real> full(m.odds.size()), lean(m.odds.size());
+      const MethodResult a = Reprice(Method::kPower, m.odds, m.winners, target, full);
+      const MethodResult b =
+          Reprice(Method::kPower, m.odds, m.winners, target, lean, Parameter::kLeftOut);
+      ASSERT_EQ(a.status, b.status) << m.Describe();
+      if (!a.Ok()) continue;
+      EXPECT_TRUE(std::isnan(b.parameter));
+      EXPECT_EQ(a.residual, b.residual) << m.Describe();
+      for (std::size_t i = 0; i < full.size(); ++i) EXPECT_EQ(full[i], lean[i]) << m.Describe();
+    }
+  }
+}
+
 TEST(Additive, IsMarginWeightsProportionalToTheOdds) {
   for (const RandomMarket& m : RandomMarkets(200)) {
     if (m.winners != 1) continue;
