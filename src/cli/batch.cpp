@@ -71,14 +71,8 @@ class RecordQuoter {
     } else {
       ok = Quote(texts);
     }
-    for (const std::string_view text : {texts.win, texts.draw, texts.loss, texts.target}) {
-      writer.Field(text);
-    }
-    for (const std::string* cell : {&cells_.rate, &cells_.win, &cells_.draw, &cells_.loss}) {
-      writer.Field(*cell);
-    }
-    writer.Field(error_);
-    writer.EndRecord();
+    writer.Record({texts.win, texts.draw, texts.loss, texts.target, cells_.rate, cells_.win,
+                   cells_.draw, cells_.loss, error_});
     return ok;
   }
 

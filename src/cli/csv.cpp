@@ -307,6 +307,33 @@ void CsvWriter::Field(std::string_view text) {
   buffer_ += '"';
 }
 
+void CsvWriter::Record(std::initializer_list<std::string_view> fields) {
+  const std::size_t at = buffer_.size();
+  if (first_in_record_ && !at_start_) {
+    std::size_t total = fields.size();  // the delimiters and the line end
+    for (const std::string_view field : fields) total += field.size();
+    buffer_.resize(at + total);
+    char* out = buffer_.data() + at;
+    bool plain = true;
+    for (const std::string_view field : fields) {
+      // A byte at a time: fields are a few bytes, too short for a call of memcpy to pay.
+      for (const char c : field) {
+        plain = plain && !special_[static_cast<unsigned char>(c)];
+        *out++ = c;
+      }
+      *out++ = delimiter_;
+    }
+    if (plain) {
+      out[-1] = '\n';
+      if (out_ != nullptr && buffer_.size() >= buffer_size_) Flush();
+      return;
+    }
+    buffer_.resize(at);
+  }
+  for (const std::string_view field : fields) Field(field);
+  EndRecord();
+}
+
 void CsvWriter::EndRecord() {
   buffer_ += '\n';
   first_in_record_ = true;

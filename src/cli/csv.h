@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <span>
@@ -125,6 +126,9 @@ class CsvWriter {
 
   void Field(std::string_view text);
   void EndRecord();
+  // A whole record at once: the bytes of Field() for each field, then EndRecord()'s, in one
+  // pass over the bytes when no field needs quotes.
+  void Record(std::initializer_list<std::string_view> fields);
   // False once any write failed.
   bool Flush();
   bool Failed() const noexcept { return out_ != nullptr && out_->Failed(); }
