@@ -178,16 +178,27 @@ Evaluation OddsRatioSum(std::span<const Real> x, Real c, Real total) {
 
 // Shin's fair probability from q = pi^2 / S, written without the cancellation of
 // sqrt(z^2 + 4(1 - z) q) - z for a longshot.
-struct ShinTerm {
-  Real p;
-  Real dp;
+template <class T>
+struct BasicShinTerm {
+  T p;
+  T dp;
 };
-ShinTerm Shin(Real q, Real z) noexcept {
-  const Real r = std::sqrt(z * z + 4.0L * (1.0L - z) * q);
-  const Real p = 2.0L * q / (r + z);
-  const Real dr = (z - 2.0L * q) / r;
-  return {p, -p * (dr + 1.0L) / (r + z)};
+using ShinTerm = BasicShinTerm<Real>;
+template <class T>
+BasicShinTerm<T> Shin(T q, T z) noexcept {
+  const T r = std::sqrt(z * z + T(4) * (T(1) - z) * q);
+  const T p = T(2) * q / (r + z);
+  const T dr = (z - T(2) * q) / r;
+  return {p, -p * (dr + T(1)) / (r + z)};
 }
+
+// Shin's two solves are bound by divisions and square roots, several times dearer in Real than
+// in double: as for power, each root is approached in double and finished by one Newton step
+// in Real, whose terms moved by the step to first order are the values at the root (an error
+// of order step^2, below Real's precision from a start within a few units of 1e-16). Where
+// double cannot get close, or the step would leave [0, 1], the solve runs in Real throughout.
+constexpr double kCoarseStop = 4.0 * DBL_EPSILON;
+constexpr Real kLargestFinishingStep = 1e-12L;
 
 // The implied probability that standard-error steps of size s take down to p: the root of
 // x - s sqrt(1 - x) = p, written through u = sqrt(1 - x) without cancellation on either sign
@@ -226,6 +237,38 @@ MethodResult RemoveShin(std::span<const Real> implied, Real k, std::span<Real> f
   const Real booksum = Sum(implied);
   if (booksum < 1.0L) return Undefined("Shin's model needs a booksum of at least 1 (z >= 0)");
   for (std::size_t i = 0; i < implied.size(); ++i) fair[i] = implied[i] * implied[i] / booksum;
+  auto coarse_f = [&](double z) {
+    BasicEvaluation<double> e{-1.0, 0.0};
+    for (const Real q : fair) {
+      const BasicShinTerm<double> t = Shin(static_cast<double>(q), z);
+      e.value += t.p;
+      e.slope += t.dp;
+    }
+    return e;
+  };
+  const BasicRoot<double> coarse =
+      FindRoot(coarse_f, 0.0, {0.0, 1.0}, Slope::kDecreasing, kCoarseStop);
+  if (coarse.bracketed) {
+    const Real z = coarse.x;
+    Scratch slopes(fair.size());
+    Evaluation e{-1.0L, 0.0L};
+    for (std::size_t i = 0; i < fair.size(); ++i) {
+      const ShinTerm t = Shin(fair[i], z);
+      fair[i] = t.p;
+      slopes.Values()[i] = t.dp;
+      e.value += t.p;
+      e.slope += t.dp;
+    }
+    Real step = e.value / e.slope;
+    if (std::isfinite(step) && std::fabs(step) <= kLargestFinishingStep) {
+      if (z - step < 0.0L) step = z;  // z = 0 exactly: a booksum of 1
+      for (std::size_t i = 0; i < fair.size(); ++i) fair[i] -= slopes.Values()[i] * step;
+      return Finish({z - step, 0.0L, coarse.evaluations + 1, true}, fair, k);
+    }
+    for (std::size_t i = 0; i < implied.size(); ++i) {
+      fair[i] = implied[i] * implied[i] / booksum;
+    }
+  }
   auto f = [&](Real z) {
     Evaluation e{-1.0L, 0.0L};
     for (const Real q : fair) {
@@ -289,6 +332,40 @@ MethodResult ApplyShin(std::span<Real> values, Real target_sum, Real z) {
   Real widest = 0.0L;
   for (const Real p : values) widest += std::sqrt(p);
   if (root_sum > widest) return Undefined("the payout is below the lowest Shin's model reaches");
+  const auto root_sum_d = static_cast<double>(root_sum);
+  auto coarse_f = [&](double zz) {
+    BasicEvaluation<double> e{-root_sum_d, 0.0};
+    for (const Real value : values) {
+      const auto p = static_cast<double>(value);
+      const double w = std::sqrt(p * (zz + (1.0 - zz) * p));
+      e.value += w;
+      e.slope += p * (1.0 - p) / (2.0 * w);
+    }
+    return e;
+  };
+  const BasicRoot<double> coarse =
+      FindRoot(coarse_f, static_cast<double>(z), {0.0, 1.0}, Slope::kIncreasing, kCoarseStop);
+  if (coarse.bracketed) {
+    const Real zz = coarse.x;
+    Scratch terms(values.size()), slopes(values.size());
+    Evaluation e{-root_sum, 0.0L};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      const Real p = values[i];
+      const Real w = std::sqrt(p * (zz + (1.0L - zz) * p));
+      terms.Values()[i] = w;
+      slopes.Values()[i] = p * (1.0L - p) / (2.0L * w);
+      e.value += w;
+      e.slope += slopes.Values()[i];
+    }
+    const Real step = e.value / e.slope;
+    if (std::isfinite(step) && std::fabs(step) <= kLargestFinishingStep && zz - step >= 0.0L &&
+        zz - step <= 1.0L) {
+      for (std::size_t i = 0; i < values.size(); ++i) {
+        values[i] = root_sum * (terms.Values()[i] - slopes.Values()[i] * step);
+      }
+      return Finish({zz - step, 0.0L, coarse.evaluations + 1, true}, values, target_sum);
+    }
+  }
   auto f = [&](Real zz) {
     Evaluation e{-root_sum, 0.0L};
     for (const Real p : values) {
