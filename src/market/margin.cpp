@@ -176,6 +176,51 @@ Evaluation OddsRatioSum(std::span<const Real> x, Real c, Real total) {
   return e;
 }
 
+// A root approached in double stops within a few units of its last place; the Newton step in
+// Real that finishes it is then of that order, and a longer one means double was not close.
+constexpr double kCoarseStop = 4.0 * DBL_EPSILON;
+constexpr Real kLargestFinishingStep = 1e-12L;
+
+// The c with sum x / (c (1 - x) + x) = total, approached in double and finished by one Newton
+// step in Real, as Shin's roots are; the values at the root go into `p` (which may be `x`
+// itself). False, with `p` untouched, where double cannot get close: the caller then solves in
+// Real throughout.
+bool SolveOddsRatioQuickly(std::span<const Real> x, Real guess, Real total, std::span<Real> p,
+                           Root& root) {
+  const auto total_d = static_cast<double>(total);
+  auto coarse_f = [&](double c) {
+    BasicEvaluation<double> e{-total_d, 0.0};
+    for (const Real value : x) {
+      const auto xi = static_cast<double>(value);
+      const double denominator = c * (1.0 - xi) + xi;
+      const double pi = xi / denominator;
+      e.value += pi;
+      e.slope -= pi * (1.0 - xi) / denominator;
+    }
+    return e;
+  };
+  const BasicRoot<double> coarse = FindRoot(coarse_f, static_cast<double>(guess), {0.0, HUGE_VAL},
+                                            Slope::kDecreasing, 4.0 * DBL_EPSILON * total_d);
+  if (!coarse.bracketed || !(coarse.x > 0.0)) return false;
+  const Real c = coarse.x;
+  Scratch values(x.size()), slopes(x.size());
+  Evaluation e{-total, 0.0L};
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    const Real denominator = c * (1.0L - x[i]) + x[i];
+    values.Values()[i] = x[i] / denominator;
+    slopes.Values()[i] = -values.Values()[i] * (1.0L - x[i]) / denominator;
+    e.value += values.Values()[i];
+    e.slope += slopes.Values()[i];
+  }
+  const Real step = e.value / e.slope;
+  if (!std::isfinite(step) || !(std::fabs(step) <= kLargestFinishingStep * c)) return false;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    p[i] = values.Values()[i] - slopes.Values()[i] * step;
+  }
+  root = {c - step, 0.0L, coarse.evaluations + 1, true};
+  return true;
+}
+
 // Shin's fair probability from q = pi^2 / S, written without the cancellation of
 // sqrt(z^2 + 4(1 - z) q) - z for a longshot.
 template <class T>
@@ -192,13 +237,11 @@ BasicShinTerm<T> Shin(T q, T z) noexcept {
   return {p, -p * (dr + T(1)) / (r + z)};
 }
 
-// Shin's two solves are bound by divisions and square roots, several times dearer in Real than
-// in double: as for power, each root is approached in double and finished by one Newton step
-// in Real, whose terms moved by the step to first order are the values at the root (an error
-// of order step^2, below Real's precision from a start within a few units of 1e-16). Where
-// double cannot get close, or the step would leave [0, 1], the solve runs in Real throughout.
-constexpr double kCoarseStop = 4.0 * DBL_EPSILON;
-constexpr Real kLargestFinishingStep = 1e-12L;
+// Shin's two solves (RemoveShin, ApplyShin) are bound by divisions and square roots, several times
+// dearer in Real than in double: as for power, each root is approached in double and finished by
+// one Newton step in Real, whose terms moved by the step to first order are the values at the root
+// (an error of order step^2, below Real's precision from a start within a few units of 1e-16).
+// Where double cannot get close, or the step would leave [0, 1], the solve runs in Real throughout.
 
 // The implied probability that standard-error steps of size s take down to p: the root of
 // x - s sqrt(1 - x) = p, written through u = sqrt(1 - x) without cancellation on either sign
@@ -284,6 +327,9 @@ MethodResult RemoveShin(std::span<const Real> implied, Real k, std::span<Real> f
 }
 
 MethodResult RemoveOddsRatio(std::span<const Real> implied, Real k, std::span<Real> fair) {
+  if (Root quick; SolveOddsRatioQuickly(implied, 1.0L, k, fair, quick)) {
+    return Finish(quick, fair, k);
+  }
   auto f = [&](Real c) { return OddsRatioSum(implied, c, k); };
   const Root root = FindRoot(f, 1.0L, {0.0L, kInfinity}, Slope::kDecreasing, kStop * k);
   for (std::size_t i = 0; i < implied.size(); ++i) {
@@ -382,6 +428,11 @@ MethodResult ApplyShin(std::span<Real> values, Real target_sum, Real z) {
 
 MethodResult ApplyOddsRatio(std::span<Real> values, Real target_sum, Real c) {
   // The implied probability c p / (1 - p + c p) is the odds-ratio fair value with 1/c.
+  if (Root quick; SolveOddsRatioQuickly(values, 1.0L / c, target_sum, values, quick)) {
+    MethodResult result = Finish(quick, values, target_sum);
+    result.parameter = 1.0L / quick.x;
+    return result;
+  }
   auto f = [&](Real inverse) { return OddsRatioSum(values, inverse, target_sum); };
   const Root root =
       FindRoot(f, 1.0L / c, {0.0L, kInfinity}, Slope::kDecreasing, kStop * target_sum);
