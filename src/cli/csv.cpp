@@ -307,31 +307,43 @@ void CsvWriter::Field(std::string_view text) {
   buffer_ += '"';
 }
 
-void CsvWriter::Record(std::initializer_list<std::string_view> fields) {
+template <class Texts>
+bool CsvWriter::AppendPlain(const Texts& texts) {
+  if (at_start_) return false;
   const std::size_t at = buffer_.size();
-  if (first_in_record_ && !at_start_) {
-    std::size_t total = fields.size();  // the delimiters and the line end
-    for (const std::string_view field : fields) total += field.size();
-    buffer_.resize(at + total);
-    char* out = buffer_.data() + at;
-    bool plain = true;
-    for (const std::string_view field : fields) {
-      // A byte at a time: fields are a few bytes, too short for a call of memcpy to pay.
-      for (const char c : field) {
-        plain = plain && !special_[static_cast<unsigned char>(c)];
-        *out++ = c;
-      }
-      *out++ = delimiter_;
+  std::size_t total = first_in_record_ ? 0 : 1;
+  for (const std::string_view text : texts) total += text.size() + 1;
+  buffer_.resize(at + total);
+  char* out = buffer_.data() + at;
+  if (!first_in_record_) *out++ = delimiter_;
+  bool plain = true;
+  for (const std::string_view text : texts) {
+    // A byte at a time: fields are a few bytes, too short for a call of memcpy to pay.
+    for (const char c : text) {
+      plain = plain && !special_[static_cast<unsigned char>(c)];
+      *out++ = c;
     }
-    if (plain) {
-      out[-1] = '\n';
-      if (out_ != nullptr && buffer_.size() >= buffer_size_) Flush();
-      return;
-    }
-    buffer_.resize(at);
+    *out++ = delimiter_;
   }
-  for (const std::string_view field : fields) Field(field);
+  if (!plain) {
+    buffer_.resize(at);
+    return false;
+  }
+  buffer_.pop_back();  // the delimiter after the last field
+  first_in_record_ = false;
+  return true;
+}
+
+void CsvWriter::Record(std::initializer_list<std::string_view> fields) {
+  if (!AppendPlain(fields)) {
+    for (const std::string_view field : fields) Field(field);
+  }
   EndRecord();
+}
+
+void CsvWriter::Fields(std::span<const std::string> texts) {
+  if (texts.empty() || AppendPlain(texts)) return;
+  for (const std::string& text : texts) Field(text);
 }
 
 void CsvWriter::EndRecord() {

@@ -129,12 +129,19 @@ class CsvWriter {
   // A whole record at once: the bytes of Field() for each field, then EndRecord()'s, in one
   // pass over the bytes when no field needs quotes.
   void Record(std::initializer_list<std::string_view> fields);
+  // Field() for each text, in the same one pass; the record goes on.
+  void Fields(std::span<const std::string> texts);
   // False once any write failed.
   bool Flush();
   bool Failed() const noexcept { return out_ != nullptr && out_->Failed(); }
   std::string& Buffer() noexcept { return buffer_; }
 
  private:
+  // Appends the fields unquoted, after a delimiter unless the record is new, and true; or, when
+  // some field needs quotes (or may begin the output), nothing and false.
+  template <class Texts>
+  bool AppendPlain(const Texts& texts);
+
   Output* out_;
   char delimiter_;
   // The bytes that make a field quoted: the delimiter, the quote, CR and LF.

@@ -162,7 +162,7 @@ bool WriteMarket(CsvWriter& out, std::span<const std::string_view> fields, const
     }
     cells[n + 1].clear();
     market::AppendDecimals(cells[n + 1], r.rounded ? r.rounded->payout : r.payout, 6, s.separator);
-    for (const std::string& cell : cells) out.Field(cell);
+    out.Fields(cells);
     out.Field(unwritten);
   } catch (const InputError& e) {
     return WriteFailure(out, n, e.Message(), scratch.error);
