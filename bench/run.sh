@@ -179,6 +179,7 @@ allocations() {
 }
 methods=$(awk -F, '$1 ~ /^"reprice\// { split($1, p, "/"); print p[2] }' "$work/market.csv" |
   sort -u)
+read -r market_mawk_cpu _ < <(input=$work/markets.csv best mawk -v target=0.95 -f "$here/market.awk")
 for method in $methods; do
   # items_per_second: markets/s, the median when repeated
   lib=$(awk -F, -v n="\"reprice/$method/3\"" -v m="\"reprice/$method/3_median\"" \
@@ -190,6 +191,7 @@ for method in $methods; do
       (b > 0 ? sprintf("%.2f", a / b) : "inf"), a, b
   }'
   echo "market-batch-$n-$method: $rate records/s on one worker"
+  ratio "market-batch-$n-$method-vs-mawk-closed-form" "$cpu" "$market_mawk_cpu" "s CPU"
   if [[ -e $alloc ]]; then
     for grid in none ladder; do
       read -r one refused_one < <(allocations "$work/alloc1.csv" --method "$method" --round "$grid" \

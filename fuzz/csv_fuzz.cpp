@@ -1,7 +1,8 @@
 // The batch commands' CSV reader over any bytes, read through buffers of 2 to 17 bytes (3 at
 // least, the reader's own floor) so that every record is cut at every place: the same records,
-// status and line as with the large buffer; and what the writer makes of those records reads
-// back as the same records. A small record limit makes the refusal of long records reachable.
+// status and line as with the large buffer, and as from one block held in memory; and what the
+// writer makes of those records reads back as the same records. A small record limit makes the
+// refusal of long records reachable.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -60,6 +61,20 @@ Parsed Parse(std::string_view bytes, char delimiter, std::size_t buffer_size,
   return parsed;
 }
 
+// The same bytes as one block held in memory, as the batch commands' workers read them: the
+// unquoted fields are views of the block itself.
+Parsed ParseBlock(std::string_view bytes, char delimiter) {
+  CsvReader reader(delimiter, kKept, kMaxRecord);
+  reader.Reset(bytes, 1, true);
+  Parsed parsed;
+  while ((parsed.status = reader.Next()) == CsvReader::Status::kRecord) {
+    const auto fields = reader.Fields();
+    parsed.records.emplace_back(fields.begin(), fields.end());
+  }
+  parsed.line = reader.Line();
+  return parsed;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -72,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const Parsed whole = Parse(bytes, delimiter, kLarge);
   Check(Parse(bytes, delimiter, small) == whole, "small reads give the same records", bytes);
+  Check(ParseBlock(bytes, delimiter) == whole, "a block in memory gives the same records", bytes);
 
   // A record of one empty field is written as an empty line, which reading skips.
   std::vector<std::vector<std::string>> written;

@@ -1,6 +1,7 @@
 // FormatFixed over any 80-bit pattern, with both patterns and both separators: a text of the
 // fixed form, the general form or a special value; a fixed-form text read back gives a value
-// that formats to the same text; and the form and text in integers are the stepwise ones.
+// that formats to the same text, and the value taken from the written digits is the one read
+// back; and the form and text in integers are the stepwise ones.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -74,6 +75,11 @@ void CheckOne(payout::Working value, payout::FixedPattern pattern, char separato
   const bool special = text == "INF" || text == "-INF" || text == "NAN";
   const bool fixed = IsFixedForm(text, pattern.Decimals(), separator);
   Check(special || fixed || IsGeneralForm(text, separator), "the text has a known form", text);
+  // The value the convert command takes from the digits just written is the text read again.
+  if (payout::Working read; !special && payout::TryTextToNumber(text, format, read)) {
+    Check(payout::WrittenFixedValue(text, pattern, format).SameBits(read),
+          "the written digits give the value the text reads as", text);
+  }
   if (!fixed) return;
   payout::Working back;
   Check(payout::TryTextToNumber(text, format, back), "a fixed-form text reads back", text);

@@ -61,6 +61,13 @@ std::string FormatFixed(Working value, FixedPattern pattern);
 // Appends instead of returning, so a caller can reuse one buffer.
 void AppendFixed(std::string& out, Working value, FixedPattern pattern, NumberFormat format);
 
+// The value TextToNumber reads from `written`, a text that AppendFixed has just written with
+// `pattern` and `format`, taken from its digits: a fixed text of at most 19 digits is their
+// integer over 10^D, rounded once, as the exact path of the reading gives; any other (a sign,
+// the general form, a long number) is read by TextToNumber itself.
+//   WrittenFixedValue("0.9235", kRatePattern, {'.'}) -> TextToNumber("0.9235").
+Working WrittenFixedValue(std::string_view written, FixedPattern pattern, NumberFormat format);
+
 // True when the text sorts strictly after "0" as unsigned bytes: its first byte is above "0",
 // or it is "0" followed by anything. No numeric test.
 //   "00" -> true, "0" -> false, ".5" -> false, "abc" -> true, "" -> false.

@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "calc/errors.h"
+#include "calc/number_format.h"
 #include "cli/cli.h"
 #include "cli/csv.h"
-#include "cli/quote.h"
 #include "cli/record_stream.h"
 #include "rules/commands.h"
 #include "rules/error_text.h"
+#include "rules/quote.h"
 
 namespace payout::cli {
 namespace {
@@ -44,44 +45,42 @@ bool IsHeader(std::string_view first) {
   return true;
 }
 
-// One record's output line: what `quote` does on a fresh box set.
+// One record's output line: what `quote` does on a fresh box set, by QuoteRecord over views
+// of the record's fields.
 class RecordQuoter {
  public:
-  explicit RecordQuoter(std::string default_target) : default_target_(std::move(default_target)) {}
+  explicit RecordQuoter(std::string default_target)
+      : default_target_(std::move(default_target)), format_(CurrentNumberFormat()) {}
 
   // Returns false when the record carries an error.
-  bool Record(CsvWriter& writer, std::span<const std::string> fields, std::size_t count) {
+  bool Record(CsvWriter& writer, std::span<const std::string_view> fields, std::size_t count) {
     error_.clear();
+    const auto field = [&](std::size_t i) { return i < fields.size() ? fields[i] : ""; };
+    const QuoteTexts texts{field(0), field(1), field(2),
+                           fields.size() > 3 ? fields[3] : std::string_view(default_target_)};
     bool ok;
     if (count < kMinFields || count > kMaxFields) {
       // Keep the record's place with its fields as given and boxes never computed.
-      boxes_.Reset();
-      for (std::size_t i = 0; i < kMinFields; ++i) {
-        boxes_.Write(static_cast<Box>(i), i < fields.size() ? fields[i] : std::string());
-      }
-      boxes_.Write(Box::kEdit5, fields.size() > 3 ? std::string_view(fields[3]) : default_target_);
+      cells_.rate.clear();
+      cells_.win.clear();
+      cells_.draw.clear();
+      cells_.loss.clear();
       error_ = "expected 3 or 4 fields, found ";
       error_ += std::to_string(count);
       ok = false;
     } else {
-      ok = Quote(fields);
+      ok = Quote(texts);
     }
-    for (const Box box : {Box::kEdit1, Box::kEdit2, Box::kEdit3, Box::kEdit5, Box::kEdit4,
-                          Box::kEdit6, Box::kEdit7, Box::kEdit8}) {
-      writer.Field(boxes_.Text(box));
-    }
-    writer.Field(error_);
-    writer.EndRecord();
+    writer.Record({texts.win, texts.draw, texts.loss, texts.target, cells_.rate, cells_.win,
+                   cells_.draw, cells_.loss, error_});
     return ok;
   }
 
  private:
   // Leaves the error's text in `error_`.
-  bool Quote(std::span<const std::string> fields) {
-    const std::string_view target = fields.size() > 3 ? fields[3] : default_target_;
+  bool Quote(const QuoteTexts& texts) {
     try {
-      if (const ComputeOutcome refused =
-              RunQuote(boxes_, fields[0], fields[1], fields[2], target)) {
+      if (const ComputeOutcome refused = QuoteRecord(texts, format_, cells_)) {
         error_ = "refused: ";
         error_ += BoxName(*refused);
         return false;
@@ -94,7 +93,8 @@ class RecordQuoter {
   }
 
   std::string default_target_;
-  TextBoxSet boxes_;
+  NumberFormat format_;
+  QuoteCells cells_;
   std::string error_;
 };
 

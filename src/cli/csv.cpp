@@ -130,10 +130,22 @@ bool NextIsCrLf(const char* buffer, std::size_t pos, std::size_t end) {
 
 std::string* CsvReader::FieldBuffer() {
   if (count_ >= kept_fields_) return nullptr;
-  if (count_ == fields_.size()) fields_.emplace_back();
+  if (count_ == fields_.size()) {
+    fields_.emplace_back();
+    views_.emplace_back();
+  }
   std::string* field = &fields_[count_];
   field->clear();
+  views_[count_] = std::string_view();
   return field;
+}
+
+CsvReader::Status CsvReader::Record() {
+  const std::size_t kept = count_ < views_.size() ? count_ : views_.size();
+  for (std::size_t i = 0; i < kept; ++i) {
+    if (views_[i].data() == nullptr) views_[i] = fields_[i];
+  }
+  return Status::kRecord;
 }
 
 bool CsvReader::Fail(std::string problem, long line) {
@@ -220,7 +232,16 @@ CsvReader::Status CsvReader::Next() {
   for (;;) {
     std::string* field = FieldBuffer();
     ++count_;
-    if (Peek() == '"' ? !ReadQuoted(field) : !ReadUnquoted(field)) break;
+    if (Peek() == '"') {
+      if (!ReadQuoted(field)) break;
+    } else if (field != nullptr && storage_ == nullptr) {
+      // A block stays whole in memory while it is read: the field is its bytes where they are.
+      const std::size_t start = pos_;
+      if (!ReadUnquoted(nullptr)) break;
+      views_[count_ - 1] = std::string_view(buffer_ + start, pos_ - start);
+    } else if (!ReadUnquoted(field)) {
+      break;
+    }
     const int c = Peek();
     if (c == delimiter) {
       ++pos_;
@@ -229,18 +250,18 @@ CsvReader::Status CsvReader::Next() {
     }
     if (c < 0) {
       if (read_error_) break;
-      return Status::kRecord;
+      return Record();
     }
     if (c == '\n') {
       ++pos_;
       ++line_;
-      return Status::kRecord;
+      return Record();
     }
     if (end_ - pos_ < 2) Refill();
     if (NextIsCrLf(buffer_, pos_, end_)) {
       pos_ += 2;
       ++line_;
-      return Status::kRecord;
+      return Record();
     }
     Fail(c == '"' ? "a quote inside an unquoted field" : "text after a closing quote", line_);
     break;
@@ -284,6 +305,45 @@ void CsvWriter::Field(std::string_view text) {
     buffer_ += c;
   }
   buffer_ += '"';
+}
+
+template <class Texts>
+bool CsvWriter::AppendPlain(const Texts& texts) {
+  if (at_start_) return false;
+  const std::size_t at = buffer_.size();
+  std::size_t total = first_in_record_ ? 0 : 1;
+  for (const std::string_view text : texts) total += text.size() + 1;
+  buffer_.resize(at + total);
+  char* out = buffer_.data() + at;
+  if (!first_in_record_) *out++ = delimiter_;
+  bool plain = true;
+  for (const std::string_view text : texts) {
+    // A byte at a time: fields are a few bytes, too short for a call of memcpy to pay.
+    for (const char c : text) {
+      plain = plain && !special_[static_cast<unsigned char>(c)];
+      *out++ = c;
+    }
+    *out++ = delimiter_;
+  }
+  if (!plain) {
+    buffer_.resize(at);
+    return false;
+  }
+  buffer_.pop_back();  // the delimiter after the last field
+  first_in_record_ = false;
+  return true;
+}
+
+void CsvWriter::Record(std::initializer_list<std::string_view> fields) {
+  if (!AppendPlain(fields)) {
+    for (const std::string_view field : fields) Field(field);
+  }
+  EndRecord();
+}
+
+void CsvWriter::Fields(std::span<const std::string> texts) {
+  if (texts.empty() || AppendPlain(texts)) return;
+  for (const std::string& text : texts) Field(text);
 }
 
 void CsvWriter::EndRecord() {

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <span>
@@ -55,9 +56,12 @@ class CsvReader {
 
   Status Next();
 
-  // The stored fields of the record just read, and how many fields it had.
-  std::span<const std::string> Fields() const noexcept {
-    return {fields_.data(), count_ < fields_.size() ? count_ : fields_.size()};
+  // The stored fields of the record just read, and how many fields it had. Over a block given
+  // to Reset() an unquoted field is a view of the block itself, read in place; a quoted one,
+  // and every field read from a descriptor, is a view of the reader's own copy. The views hold
+  // until the next call of Next() or Reset().
+  std::span<const std::string_view> Fields() const noexcept {
+    return {views_.data(), count_ < views_.size() ? count_ : views_.size()};
   }
   std::size_t FieldCount() const noexcept { return count_; }
   // The line the record began on (1-based); after kMalformed, the line of the fault.
@@ -73,6 +77,7 @@ class CsvReader {
   int Peek();
   bool Refill();
   std::string* FieldBuffer();
+  Status Record();
   bool Take(std::string* field, std::size_t start);
   bool WithinLimit() { return taken_ + pos_ - record_start_ <= max_record_bytes_ || TooLong(); }
   bool TooLong();
@@ -102,6 +107,9 @@ class CsvReader {
   std::size_t taken_ = 0;         // bytes moved out of the buffer before its first one
   std::size_t record_start_ = 0;  // where the current record began, counted from the input's start
   std::vector<std::string> fields_;
+  // Each stored field: a view of the block, or, with a null data pointer, of fields_ (set when
+  // the record ends, as fields_ may still move while it grows).
+  std::vector<std::string_view> views_;
   std::size_t count_ = 0;
   std::string problem_;
 };
@@ -118,12 +126,22 @@ class CsvWriter {
 
   void Field(std::string_view text);
   void EndRecord();
+  // A whole record at once: the bytes of Field() for each field, then EndRecord()'s, in one
+  // pass over the bytes when no field needs quotes.
+  void Record(std::initializer_list<std::string_view> fields);
+  // Field() for each text, in the same one pass; the record goes on.
+  void Fields(std::span<const std::string> texts);
   // False once any write failed.
   bool Flush();
   bool Failed() const noexcept { return out_ != nullptr && out_->Failed(); }
   std::string& Buffer() noexcept { return buffer_; }
 
  private:
+  // Appends the fields unquoted, after a delimiter unless the record is new, and true; or, when
+  // some field needs quotes (or may begin the output), nothing and false.
+  template <class Texts>
+  bool AppendPlain(const Texts& texts);
+
   Output* out_;
   char delimiter_;
   // The bytes that make a field quoted: the delimiter, the quote, CR and LF.

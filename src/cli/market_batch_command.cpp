@@ -72,6 +72,8 @@ void WriteHeader(CsvWriter& out, const Layout& layout, const Settings& s) {
 // What one record needs, kept from record to record so that a steady stream of them
 // allocates nothing: the market read, the library's workspace and the cells.
 struct Scratch {
+  // A batch writes neither the fair probabilities nor the parameter: both are left out.
+  market::RepriceRequest request;
   Market market;
   market::RepriceWorkspace reprice;
   std::vector<std::string> cells;
@@ -83,7 +85,7 @@ struct Scratch {
 
 // The record's odds into `scratch.market`, whose names and winners are the layout's: what
 // ReadMarket reads from the fields, without making a market anew. Throws InputError.
-void ReadRecordOdds(std::span<const std::string> fields, std::size_t n, const Settings& s,
+void ReadRecordOdds(std::span<const std::string_view> fields, std::size_t n, const Settings& s,
                     Market& m) {
   m.odds.clear();
   for (std::size_t i = 0; i < n; ++i) {
@@ -118,7 +120,7 @@ bool WriteFailure(CsvWriter& out, std::size_t n, const std::string& message, std
 }
 
 // One market's output line. Returns false, with the message in `scratch.error`, when it fails.
-bool WriteMarket(CsvWriter& out, std::span<const std::string> fields, const Layout& layout,
+bool WriteMarket(CsvWriter& out, std::span<const std::string_view> fields, const Layout& layout,
                  const Settings& s, market::Real target, Scratch& scratch) {
   const std::size_t id_fields = s.id ? 1 : 0;
   const std::size_t n = layout.outcomes;
@@ -127,8 +129,7 @@ bool WriteMarket(CsvWriter& out, std::span<const std::string> fields, const Layo
     Market& m = scratch.market;
     ReadRecordOdds(fields.subspan(id_fields), n, s, m);
     const market::RepricedMarket* repriced =
-        market::RepriceAtTarget(m, target, RepriceRequestOf(s, FairProbabilities::kLeftOut),
-                                scratch.reprice, scratch.refusal);
+        market::RepriceAtTarget(m, target, scratch.request, scratch.reprice, scratch.refusal);
     // A refusal is written as an InputError would be, without the cost of throwing one.
     if (repriced == nullptr) return WriteFailure(out, n, scratch.refusal, scratch.error);
     const market::RepricedMarket& r = *repriced;
@@ -161,7 +162,7 @@ bool WriteMarket(CsvWriter& out, std::span<const std::string> fields, const Layo
     }
     cells[n + 1].clear();
     market::AppendDecimals(cells[n + 1], r.rounded ? r.rounded->payout : r.payout, 6, s.separator);
-    for (const std::string& cell : cells) out.Field(cell);
+    out.Fields(cells);
     out.Field(unwritten);
   } catch (const InputError& e) {
     return WriteFailure(out, n, e.Message(), scratch.error);
@@ -174,7 +175,10 @@ bool WriteMarket(CsvWriter& out, std::span<const std::string> fields, const Layo
 // output line.
 class MarketHandler {
  public:
-  MarketHandler(const Settings& s, market::Real target) : s_(s), target_(target) {}
+  MarketHandler(const Settings& s, market::Real target) : s_(s), target_(target) {
+    scratch_.request = RepriceRequestOf(s, FairProbabilities::kLeftOut);
+    scratch_.request.parameter = market::Parameter::kLeftOut;
+  }
 
   void Start(const FirstRecord* first) {
     if (first == layout_for_) return;

@@ -176,18 +176,72 @@ Evaluation OddsRatioSum(std::span<const Real> x, Real c, Real total) {
   return e;
 }
 
+// A root approached in double stops within a few units of its last place; the Newton step in
+// Real that finishes it is then of that order, and a longer one means double was not close.
+constexpr double kCoarseStop = 4.0 * DBL_EPSILON;
+constexpr Real kLargestFinishingStep = 1e-12L;
+
+// The c with sum x / (c (1 - x) + x) = total, approached in double and finished by one Newton
+// step in Real, as Shin's roots are; the values at the root go into `p` (which may be `x`
+// itself). False, with `p` untouched, where double cannot get close: the caller then solves in
+// Real throughout.
+bool SolveOddsRatioQuickly(std::span<const Real> x, Real guess, Real total, std::span<Real> p,
+                           Root& root) {
+  const auto total_d = static_cast<double>(total);
+  auto coarse_f = [&](double c) {
+    BasicEvaluation<double> e{-total_d, 0.0};
+    for (const Real value : x) {
+      const auto xi = static_cast<double>(value);
+      const double denominator = c * (1.0 - xi) + xi;
+      const double pi = xi / denominator;
+      e.value += pi;
+      e.slope -= pi * (1.0 - xi) / denominator;
+    }
+    return e;
+  };
+  const BasicRoot<double> coarse = FindRoot(coarse_f, static_cast<double>(guess), {0.0, HUGE_VAL},
+                                            Slope::kDecreasing, 4.0 * DBL_EPSILON * total_d);
+  if (!coarse.bracketed || !(coarse.x > 0.0)) return false;
+  const Real c = coarse.x;
+  Scratch values(x.size()), slopes(x.size());
+  Evaluation e{-total, 0.0L};
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    const Real denominator = c * (1.0L - x[i]) + x[i];
+    values.Values()[i] = x[i] / denominator;
+    slopes.Values()[i] = -values.Values()[i] * (1.0L - x[i]) / denominator;
+    e.value += values.Values()[i];
+    e.slope += slopes.Values()[i];
+  }
+  const Real step = e.value / e.slope;
+  if (!std::isfinite(step) || !(std::fabs(step) <= kLargestFinishingStep * c)) return false;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    p[i] = values.Values()[i] - slopes.Values()[i] * step;
+  }
+  root = {c - step, 0.0L, coarse.evaluations + 1, true};
+  return true;
+}
+
 // Shin's fair probability from q = pi^2 / S, written without the cancellation of
 // sqrt(z^2 + 4(1 - z) q) - z for a longshot.
-struct ShinTerm {
-  Real p;
-  Real dp;
+template <class T>
+struct BasicShinTerm {
+  T p;
+  T dp;
 };
-ShinTerm Shin(Real q, Real z) noexcept {
-  const Real r = std::sqrt(z * z + 4.0L * (1.0L - z) * q);
-  const Real p = 2.0L * q / (r + z);
-  const Real dr = (z - 2.0L * q) / r;
-  return {p, -p * (dr + 1.0L) / (r + z)};
+using ShinTerm = BasicShinTerm<Real>;
+template <class T>
+BasicShinTerm<T> Shin(T q, T z) noexcept {
+  const T r = std::sqrt(z * z + T(4) * (T(1) - z) * q);
+  const T p = T(2) * q / (r + z);
+  const T dr = (z - T(2) * q) / r;
+  return {p, -p * (dr + T(1)) / (r + z)};
 }
+
+// Shin's two solves (RemoveShin, ApplyShin) are bound by divisions and square roots, several times
+// dearer in Real than in double: as for power, each root is approached in double and finished by
+// one Newton step in Real, whose terms moved by the step to first order are the values at the root
+// (an error of order step^2, below Real's precision from a start within a few units of 1e-16).
+// Where double cannot get close, or the step would leave [0, 1], the solve runs in Real throughout.
 
 // The implied probability that standard-error steps of size s take down to p: the root of
 // x - s sqrt(1 - x) = p, written through u = sqrt(1 - x) without cancellation on either sign
@@ -226,6 +280,38 @@ MethodResult RemoveShin(std::span<const Real> implied, Real k, std::span<Real> f
   const Real booksum = Sum(implied);
   if (booksum < 1.0L) return Undefined("Shin's model needs a booksum of at least 1 (z >= 0)");
   for (std::size_t i = 0; i < implied.size(); ++i) fair[i] = implied[i] * implied[i] / booksum;
+  auto coarse_f = [&](double z) {
+    BasicEvaluation<double> e{-1.0, 0.0};
+    for (const Real q : fair) {
+      const BasicShinTerm<double> t = Shin(static_cast<double>(q), z);
+      e.value += t.p;
+      e.slope += t.dp;
+    }
+    return e;
+  };
+  const BasicRoot<double> coarse =
+      FindRoot(coarse_f, 0.0, {0.0, 1.0}, Slope::kDecreasing, kCoarseStop);
+  if (coarse.bracketed) {
+    const Real z = coarse.x;
+    Scratch slopes(fair.size());
+    Evaluation e{-1.0L, 0.0L};
+    for (std::size_t i = 0; i < fair.size(); ++i) {
+      const ShinTerm t = Shin(fair[i], z);
+      fair[i] = t.p;
+      slopes.Values()[i] = t.dp;
+      e.value += t.p;
+      e.slope += t.dp;
+    }
+    Real step = e.value / e.slope;
+    if (std::isfinite(step) && std::fabs(step) <= kLargestFinishingStep) {
+      if (z - step < 0.0L) step = z;  // z = 0 exactly: a booksum of 1
+      for (std::size_t i = 0; i < fair.size(); ++i) fair[i] -= slopes.Values()[i] * step;
+      return Finish({z - step, 0.0L, coarse.evaluations + 1, true}, fair, k);
+    }
+    for (std::size_t i = 0; i < implied.size(); ++i) {
+      fair[i] = implied[i] * implied[i] / booksum;
+    }
+  }
   auto f = [&](Real z) {
     Evaluation e{-1.0L, 0.0L};
     for (const Real q : fair) {
@@ -241,6 +327,9 @@ MethodResult RemoveShin(std::span<const Real> implied, Real k, std::span<Real> f
 }
 
 MethodResult RemoveOddsRatio(std::span<const Real> implied, Real k, std::span<Real> fair) {
+  if (Root quick; SolveOddsRatioQuickly(implied, 1.0L, k, fair, quick)) {
+    return Finish(quick, fair, k);
+  }
   auto f = [&](Real c) { return OddsRatioSum(implied, c, k); };
   const Root root = FindRoot(f, 1.0L, {0.0L, kInfinity}, Slope::kDecreasing, kStop * k);
   for (std::size_t i = 0; i < implied.size(); ++i) {
@@ -263,9 +352,15 @@ MethodResult RemoveStandardError(std::span<const Real> implied, Real k, std::spa
 // fair probabilities on entry and the new implied probabilities on return.
 
 // The power margin at another booksum is a power of the implied probabilities too:
-// (pi^lambda)^mu = pi^nu. `values` holds the implied probabilities on entry.
-MethodResult RepricePower(std::span<Real> values, Real k, Real target_sum) {
+// (pi^lambda)^mu = pi^nu. `values` holds the implied probabilities on entry. The odds come
+// from the second solve alone, which starts from the logarithms, not from the first's values.
+MethodResult RepricePower(std::span<Real> values, Real k, Real target_sum, Parameter parameter) {
   PowerLogs logs(values);
+  if (parameter == Parameter::kLeftOut) {
+    MethodResult result = Finish(SolvePower(logs, target_sum, 1.0L, values), values, target_sum);
+    result.parameter = std::numeric_limits<Real>::quiet_NaN();
+    return result;
+  }
   const Root fair = SolvePower(logs, k, 1.0L, values);
   const MethodResult fair_result = Finish(fair, values, k);
   if (!fair_result.Ok()) return fair_result;
@@ -283,6 +378,40 @@ MethodResult ApplyShin(std::span<Real> values, Real target_sum, Real z) {
   Real widest = 0.0L;
   for (const Real p : values) widest += std::sqrt(p);
   if (root_sum > widest) return Undefined("the payout is below the lowest Shin's model reaches");
+  const auto root_sum_d = static_cast<double>(root_sum);
+  auto coarse_f = [&](double zz) {
+    BasicEvaluation<double> e{-root_sum_d, 0.0};
+    for (const Real value : values) {
+      const auto p = static_cast<double>(value);
+      const double w = std::sqrt(p * (zz + (1.0 - zz) * p));
+      e.value += w;
+      e.slope += p * (1.0 - p) / (2.0 * w);
+    }
+    return e;
+  };
+  const BasicRoot<double> coarse =
+      FindRoot(coarse_f, static_cast<double>(z), {0.0, 1.0}, Slope::kIncreasing, kCoarseStop);
+  if (coarse.bracketed) {
+    const Real zz = coarse.x;
+    Scratch terms(values.size()), slopes(values.size());
+    Evaluation e{-root_sum, 0.0L};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      const Real p = values[i];
+      const Real w = std::sqrt(p * (zz + (1.0L - zz) * p));
+      terms.Values()[i] = w;
+      slopes.Values()[i] = p * (1.0L - p) / (2.0L * w);
+      e.value += w;
+      e.slope += slopes.Values()[i];
+    }
+    const Real step = e.value / e.slope;
+    if (std::isfinite(step) && std::fabs(step) <= kLargestFinishingStep && zz - step >= 0.0L &&
+        zz - step <= 1.0L) {
+      for (std::size_t i = 0; i < values.size(); ++i) {
+        values[i] = root_sum * (terms.Values()[i] - slopes.Values()[i] * step);
+      }
+      return Finish({zz - step, 0.0L, coarse.evaluations + 1, true}, values, target_sum);
+    }
+  }
   auto f = [&](Real zz) {
     Evaluation e{-root_sum, 0.0L};
     for (const Real p : values) {
@@ -299,6 +428,11 @@ MethodResult ApplyShin(std::span<Real> values, Real target_sum, Real z) {
 
 MethodResult ApplyOddsRatio(std::span<Real> values, Real target_sum, Real c) {
   // The implied probability c p / (1 - p + c p) is the odds-ratio fair value with 1/c.
+  if (Root quick; SolveOddsRatioQuickly(values, 1.0L / c, target_sum, values, quick)) {
+    MethodResult result = Finish(quick, values, target_sum);
+    result.parameter = 1.0L / quick.x;
+    return result;
+  }
   auto f = [&](Real inverse) { return OddsRatioSum(values, inverse, target_sum); };
   const Root root =
       FindRoot(f, 1.0L / c, {0.0L, kInfinity}, Slope::kDecreasing, kStop * target_sum);
@@ -417,7 +551,7 @@ MethodResult RemoveMargin(Method method, std::span<const Real> implied, int winn
 }
 
 MethodResult Reprice(Method method, std::span<const Real> odds, int winners, Real target,
-                     std::span<Real> out) {
+                     std::span<Real> out, Parameter parameter) {
   const Real k = winners;
   const Real n = static_cast<Real>(odds.size());
   if (!std::isfinite(target) || !(target > k / n)) {
@@ -452,7 +586,7 @@ MethodResult Reprice(Method method, std::span<const Real> odds, int winners, Rea
   }
 
   if (method == Method::kPower) {
-    MethodResult result = RepricePower(out, k, target_sum);
+    MethodResult result = RepricePower(out, k, target_sum, parameter);
     if (result.status != Status::kUndefined) {
       for (Real& pi : out) pi = 1.0L / pi;
     }

@@ -74,8 +74,12 @@ MethodResult RemoveMargin(Method method, std::span<const Real> implied, int winn
 // ScaleToPayout computes it. Throws InputError for a target that is not finite or not above
 // winners / n (no odds above 1 reach it).
 //   multiplicative, 2.10 3.20 3.40 at 0.895 -> 2.0351..., 3.1012..., 3.2950...
+// With the parameter left out, a method that finds it by a solve of its own beside the one for
+// the odds (power's fair lambda) skips that solve: the odds are the same, the result's
+// parameter is NaN and its iterations count the odds' solve alone.
+enum class Parameter { kComputed, kLeftOut };
 MethodResult Reprice(Method method, std::span<const Real> odds, int winners, Real target,
-                     std::span<Real> out);
+                     std::span<Real> out, Parameter parameter = Parameter::kComputed);
 
 // odds * target / rate: the product first, then one division, as the window converts.
 inline Real ScaleToPayout(Real odds, Real target, Real rate) noexcept {

@@ -151,7 +151,8 @@ bool ReadShortDecimal(std::string_view text, char separator, Real& value) noexce
 
 }  // namespace
 
-bool ReadPlainNumber(std::string_view text, char separator, Real& value) noexcept {
+bool ReadPlainNumber(std::string_view text, char separator, Real& value,
+                     Exponent exponent) noexcept {
   if (ReadShortDecimal(text, separator, value)) return true;
   std::string plain;
   std::size_t i = 0;
@@ -166,10 +167,20 @@ bool ReadPlainNumber(std::string_view text, char separator, Real& value) noexcep
       point = true;
       plain += '.';
     } else {
-      return false;
+      break;
     }
   }
   if (!digits) return false;
+  bool scientific = false;
+  if (i < text.size() && exponent == Exponent::kAllowed && (text[i] == 'E' || text[i] == 'e')) {
+    plain += 'e';
+    if (++i < text.size() && (text[i] == '+' || text[i] == '-')) plain += text[i++];
+    const std::size_t first = i;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) plain += text[i];
+    scientific = i != first;
+    if (!scientific) return false;
+  }
+  if (i != text.size()) return false;
   // from_chars takes no '+'.
   const char* first = plain.data() + (plain[0] == '+' ? 1 : 0);
   const char* last = plain.data() + plain.size();
@@ -183,7 +194,8 @@ bool ReadPlainNumber(std::string_view text, char separator, Real& value) noexcep
   value = std::strtold(first, &end);
   return errno == 0 && end == last && std::isfinite(value);
 #else
-  const auto [end, error] = std::from_chars(first, last, value, std::chars_format::fixed);
+  const auto [end, error] = std::from_chars(
+      first, last, value, scientific ? std::chars_format::scientific : std::chars_format::fixed);
   return error == std::errc() && end == last && std::isfinite(value);
 #endif
 }
@@ -267,7 +279,9 @@ Real ReadOdds(std::string_view text, OddsFormat format, char separator) {
     if (!std::isfinite(odds) || !(odds > 1.0L)) Refuse(text, format, "are out of range");
     return odds;
   }
-  if (!ReadPlainNumber(text, separator, x)) Refuse(text, format, "are not a number");
+  const Exponent exponent =
+      format == OddsFormat::kDecimal ? Exponent::kAllowed : Exponent::kRefused;
+  if (!ReadPlainNumber(text, separator, x, exponent)) Refuse(text, format, "are not a number");
   Real odds = 0.0L;
   if (OddsOfFigure(x, format, odds)) return odds;
   switch (format) {

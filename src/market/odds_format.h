@@ -17,7 +17,8 @@ std::optional<OddsFormat> ParseOddsFormat(std::string_view name) noexcept;
 std::string_view OddsFormatName(OddsFormat format) noexcept;
 
 // Reads a text in `format` as decimal odds above 1. Numbers are plain: an optional sign, digits
-// and at most one `separator`; no exponent, no blanks. Throws InputError naming the text for a
+// and at most one `separator`, no blanks; decimal odds may end in an exponent, as the general
+// form writes them ("1E100", "4.33680868994202E81"). Throws InputError naming the text for a
 // malformed text or a value out of the format's range:
 //   decimal > 1; fractional a/b with a, b > 0; American >= +100 (sign optional) or <= -100;
 //   Hong Kong > 0; Malay in (0, 1] or [-1, 0); Indonesian >= 1 or <= -1.
@@ -35,8 +36,15 @@ bool OddsOfFigure(Real x, OddsFormat format, Real& odds) noexcept;
 //   FigureOfOdds(2.25, kAmerican) -> 125; FigureOfOdds(1.8, kMalay) -> 0.8.
 Real FigureOfOdds(Real odds, OddsFormat format) noexcept;
 
-// Reads a plain number (as above, sign allowed); false for anything else.
-bool ReadPlainNumber(std::string_view text, char separator, Real& value) noexcept;
+// Whether a number may end in an exponent: "E" or "e", an optional sign and at least one digit.
+enum class Exponent { kRefused, kAllowed };
+
+// Reads a plain number (as above, sign allowed); false for anything else, a value beyond the
+// range of Real included.
+//   ReadPlainNumber("2,10", ',', v) -> 2.1; ReadPlainNumber("1E100", '.', v) -> false;
+//   ReadPlainNumber("1E100", '.', v, Exponent::kAllowed) -> 1e100.
+bool ReadPlainNumber(std::string_view text, char separator, Real& value,
+                     Exponent exponent = Exponent::kRefused) noexcept;
 
 // Decimal odds in `format`, or why the format has no form for them.
 struct WrittenOdds {

@@ -38,7 +38,7 @@ const RepricedMarket* RepriceAtTarget(const Market& m, Real target, const Repric
     r.fair_result = MethodResult();
   }
   r.odds.resize(m.odds.size());
-  r.result = Reprice(request.method, m.odds, m.winners, target, r.odds);
+  r.result = Reprice(request.method, m.odds, m.winners, target, r.odds, request.parameter);
   if (!r.result.Ok()) {
     refusal = MethodName(request.method);
     refusal += ' ';

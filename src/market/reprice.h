@@ -20,6 +20,8 @@ struct RepriceRequest {
   // The fair probabilities are only for showing: a batch leaves them out.
   bool with_fair = false;
   char separator = '.';  // for the numbers in error messages
+  // Only for showing too: the method's parameter at the target (result.parameter).
+  Parameter parameter = Parameter::kComputed;
 };
 
 struct RepricedMarket {

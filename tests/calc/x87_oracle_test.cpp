@@ -1,8 +1,16 @@
 // The software model against the x87 unit itself, operation by operation: result bits and
 // flags, over the special operands crossed with each other and over seeded random operands.
-// PAYOUT_ORACLE_CASES sets the random cases an operation (default 2,000,000).
+// The random runs split into shards, one process each, so that a long run uses every core:
+//   PAYOUT_ORACLE_CASES=N   random cases an operation over all shards (default 2,000,000)
+//   PAYOUT_ORACLE_SHARD=K/N this process runs shard K (from 0) of N, its share of the cases
+//   PAYOUT_ORACLE_SEED=S    a new family of streams (default 0, the streams ctest runs)
+// Shard K of family S draws from its own stream, whatever N is, so shards of one family never
+// repeat each other's operands, and a run with another S draws fresh ones. Each random test
+// prints its seeds and cases.
 #include <gtest/gtest.h>
 
+#include <cinttypes>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -17,9 +25,80 @@ namespace {
 using testing::Canonical;
 using testing::HexOf;
 
-std::uint64_t RandomCases() {
-  const char* text = std::getenv("PAYOUT_ORACLE_CASES");
-  return text != nullptr ? std::strtoull(text, nullptr, 10) : 2'000'000;
+// A whole number from the environment, or `fallback` when it is not set; a malformed one
+// ends the run rather than testing something else than was asked.
+std::uint64_t NumberFromEnvironment(const char* name, std::uint64_t fallback) {
+  const char* text = std::getenv(name);
+  if (text == nullptr) return fallback;
+  char* end = nullptr;
+  const std::uint64_t value = std::strtoull(text, &end, 10);
+  if (*text < '0' || *text > '9' || *end != '\0') {
+    std::fprintf(stderr, "%s is not a whole number: '%s'\n", name, text);
+    std::exit(2);
+  }
+  return value;
+}
+
+struct Shard {
+  std::uint64_t index = 0;
+  std::uint64_t count = 1;
+};
+
+Shard ShardFromEnvironment() {
+  const char* text = std::getenv("PAYOUT_ORACLE_SHARD");
+  Shard shard;
+  if (text == nullptr) return shard;
+  unsigned long long k = 0, n = 0;
+  char rest = 0;
+  if (std::sscanf(text, "%llu/%llu%c", &k, &n, &rest) != 2 || n == 0 || k >= n) {
+    std::fprintf(stderr, "PAYOUT_ORACLE_SHARD is K/N with 0 <= K < N: '%s'\n", text);
+    std::exit(2);
+  }
+  shard.index = k;
+  shard.count = n;
+  return shard;
+}
+
+// This process's part of the random runs: its cases an operation and its streams.
+class RandomRun {
+ public:
+  RandomRun()
+      : total_(NumberFromEnvironment("PAYOUT_ORACLE_CASES", 2'000'000)),
+        family_(NumberFromEnvironment("PAYOUT_ORACLE_SEED", 0)),
+        shard_(ShardFromEnvironment()) {}
+
+  // The shard's share; the first shards take one more where N does not divide the total.
+  std::uint64_t Cases() const {
+    return total_ / shard_.count + (shard_.index < total_ % shard_.count ? 1 : 0);
+  }
+
+  // The seed of a test's stream: `base` itself for shard 0 of family 0, else `base` mixed with
+  // the stream's number by SplitMix64's finaliser, so that near numbers seed far-apart states.
+  std::uint64_t Seed(std::uint64_t base) const {
+    std::uint64_t z = (family_ << 20) + shard_.index;
+    if (z == 0) return base;
+    z += 0x9E3779B97F4A7C15ULL;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return base ^ z ^ (z >> 31);
+  }
+
+  void Report(const char* test, std::uint64_t base) const {
+    std::printf("%s: shard %" PRIu64 "/%" PRIu64 ", family %" PRIu64 ", seed 0x%016" PRIx64
+                ", %" PRIu64 " cases an operation\n",
+                test, shard_.index, shard_.count, family_, Seed(base), Cases());
+    std::fflush(stdout);
+  }
+
+ private:
+  std::uint64_t total_;
+  std::uint64_t family_;
+  Shard shard_;
+};
+
+const RandomRun& ThisRun() {
+  static const RandomRun run;
+  return run;
 }
 
 using Binary = Extended (*)(const Extended&, const Extended&, FpFlags&) noexcept;
@@ -84,10 +163,11 @@ TEST(X87Oracle, BinaryOperationsOnSpecialOperands) {
 }
 
 TEST(X87Oracle, BinaryOperationsOnRandomOperands) {
-  const std::uint64_t cases = RandomCases();
+  const std::uint64_t cases = ThisRun().Cases();
+  ThisRun().Report("binary", 0x5EED0001);
   for (const BinaryOp& op : kBinaryOps) {
     Mismatches m(op.name);
-    testing::OperandGenerator random(0x5EED0001);
+    testing::OperandGenerator random(ThisRun().Seed(0x5EED0001));
     for (std::uint64_t i = 0; i < cases; ++i) {
       const Extended a = random.Next();
       // Operands of nearby exponents too, where additions cancel and products meet the edges.
@@ -144,13 +224,14 @@ void CheckUnary(Unary op, const Extended& x, Mismatches& m) {
 }
 
 TEST(X87Oracle, UnaryOperations) {
-  const std::uint64_t cases = RandomCases();
+  const std::uint64_t cases = ThisRun().Cases();
+  ThisRun().Report("unary", 0x5EED0002);
   const std::pair<Unary, const char*> ops[] = {
       {Unary::kRound, "round"}, {Unary::kNarrow, "narrow"}, {Unary::kCompare, "compare"}};
   for (const auto& [op, name] : ops) {
     Mismatches m(name);
     for (const Extended& x : testing::SpecialOperands()) CheckUnary(op, x, m);
-    testing::OperandGenerator random(0x5EED0002);
+    testing::OperandGenerator random(ThisRun().Seed(0x5EED0002));
     for (std::uint64_t i = 0; i < cases; ++i) {
       // Rounding to an integer is decided around one; narrowing around the single range.
       const Extended x = op == Unary::kRound    ? random.Near(0x3FFF + 32, 40)
@@ -201,8 +282,8 @@ TEST(X87Oracle, SinglesWidenedAndNarrowedBack) {
       CheckWidenAndNarrowBack((high << 23) | low, m);
     }
   }
-  testing::OperandGenerator random(0x5EED0003);
-  for (std::uint64_t i = 0; i < RandomCases(); ++i) {
+  testing::OperandGenerator random(ThisRun().Seed(0x5EED0003));
+  for (std::uint64_t i = 0; i < ThisRun().Cases(); ++i) {
     CheckWidenAndNarrowBack(static_cast<std::uint32_t>(random.Raw()), m);
   }
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "market/margin.h"
@@ -106,6 +107,29 @@ INSTANTIATE_TEST_SUITE_P(AllMethods, MethodTest, ::testing::ValuesIn(kAllMethods
                            return name;
                          });
 
+// A batch leaves the parameter out, and power then skips its fair solve: the odds and the
+// verdict stay those of the full reprice, bit for bit, over ordinary and extreme markets.
+TEST(Power, LeavingTheParameterOutKeepsTheOdds) {
+  std::vector<RandomMarket> markets = RandomMarkets(400);
+  for (const std::vector<Real>& odds : std::vector<std::vector<Real>>{
+           {1.0000001L, 1e14L, 1e14L}, {1.001L, 1.001L, 1e9L}, {1e6L, 1e6L, 1.0000001L}}) {
+    markets.push_back(RandomMarket{odds, 1});
+  }
+  for (const RandomMarket& m : markets) {
+    for (const Real target : {0.80L, 0.95L, 0.999L}) {
+      std::vector<Real> full(m.odds.size()), lean(m.odds.size());
+      const MethodResult a = Reprice(Method::kPower, m.odds, m.winners, target, full);
+      const MethodResult b =
+          Reprice(Method::kPower, m.odds, m.winners, target, lean, Parameter::kLeftOut);
+      ASSERT_EQ(a.status, b.status) << m.Describe();
+      if (!a.Ok()) continue;
+      EXPECT_TRUE(std::isnan(b.parameter));
+      EXPECT_EQ(a.residual, b.residual) << m.Describe();
+      for (std::size_t i = 0; i < full.size(); ++i) EXPECT_EQ(full[i], lean[i]) << m.Describe();
+    }
+  }
+}
+
 TEST(Additive, IsMarginWeightsProportionalToTheOdds) {
   for (const RandomMarket& m : RandomMarkets(200)) {
     if (m.winners != 1) continue;
@@ -183,6 +207,32 @@ TEST(Shin, ABooksumOfOneNeedsNoInsiders) {
   ASSERT_TRUE(r.Ok());
   EXPECT_EQ(r.parameter, 0.0L);
   EXPECT_EQ(fair, implied);
+}
+
+// Shin's and odds-ratio's roots are approached in double and finished in Real; markets where
+// double cannot get close (longshots at 10^7 and 10^9, near-certain favourites, a booksum just
+// above 1) still meet the residual limit, at the fair values and at the target.
+TEST(QuickSolves, ConvergeOnExtremeMarkets) {
+  const std::vector<std::vector<Real>> markets{{1.0000001L, 1e7L, 1e7L},
+                                               {1.001L, 1.001L, 1e9L},
+                                               {2.0L, 2.0L - 1e-15L},
+                                               {1.5L, 3.0L - 1e-12L},
+                                               {1.01L, 110.0L, 900.0L}};
+  for (const Method method : {Method::kShin, Method::kOddsRatio}) {
+    for (const std::vector<Real>& odds : markets) {
+      const std::string where =
+          std::string(MethodName(method)) + " " + std::to_string(static_cast<double>(odds[1]));
+      std::vector<Real> fair(odds.size()), out(odds.size());
+      const MethodResult r = RemoveMargin(method, ImpliedProbabilities(odds), 1, fair);
+      ASSERT_TRUE(r.Ok()) << where << ": " << r.reason;
+      EXPECT_LE(std::fabs(Sum(fair) - 1.0L), kResidualLimit) << where;
+      // A payout the model cannot reach for the market is its verdict, not a failed solve.
+      const MethodResult at = Reprice(method, odds, 1, 0.95L, out);
+      if (at.status == Status::kUndefined) continue;
+      ASSERT_TRUE(at.Ok()) << where << ": " << at.reason;
+      EXPECT_LE(at.residual, kResidualLimit) << where;
+    }
+  }
 }
 
 // Margins far from the starting guesses: the bracket has to widen several times.

@@ -437,6 +437,38 @@ TEST(MarketCli, TinyPricesKeepTheirSign) {
   }
 }
 
+// market-batch reads the odds it writes, the general form of long odds included: its output fed
+// back in is a market at the target (to the payout's six decimals, so with nine of the odds).
+TEST(MarketCli, BatchReadsBackItsOwnCells) {
+  const std::string input = "1.9,2.1,1E20\n1.5,3.3,4.33680868994202E81\n2.5,1.8,1E15\n";
+  for (const char* method : {"multiplicative", "power", "odds-ratio"}) {
+    const auto first =
+        RunProgram(PAYOUTCALC, {"market-batch", "--decimals", "9", "--method", method, "0.95"},
+                   input, {"LC_ALL=C"});
+    ASSERT_EQ(first.status, 0) << first.err;
+    ASSERT_NE(first.out.find('E'), std::string::npos) << first.out;  // a cell in the general form
+    // The odds cells of each line, between the payout and the new payout.
+    std::string cells;
+    for (std::size_t start = first.out.find('\n') + 1; start < first.out.size();) {
+      const std::size_t end = first.out.find('\n', start);
+      const std::string line = first.out.substr(start, end - start);
+      const std::size_t from = line.find(',') + 1;
+      cells += line.substr(from, line.rfind(',', line.size() - 2) - from) + "\n";
+      start = end + 1;
+    }
+    const auto second =
+        RunProgram(PAYOUTCALC, {"market-batch", "--decimals", "9", "--method", method, "0.95"},
+                   cells, {"LC_ALL=C"});
+    ASSERT_EQ(second.status, 0) << method << ": " << second.err;
+    std::size_t answered = 0;
+    for (std::size_t at = second.out.find("\n0.950000,"); at != std::string::npos;
+         at = second.out.find("\n0.950000,", at + 1)) {
+      ++answered;
+    }
+    EXPECT_EQ(answered, 3U) << method << ": " << cells << second.out;
+  }
+}
+
 // A NUL in a field is kept in the record's error and shown as \x00 on the terminal.
 TEST(MarketCli, BatchMessagesKeepEveryByte) {
   const auto result = RunProgram(PAYOUTCALC, {"market-batch", "0.95"},

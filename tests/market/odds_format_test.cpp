@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "market/market.h"
@@ -62,7 +64,17 @@ TEST(ReadOdds, RefusesMalformedAndOutOfRangeTexts) {
       {F::kDecimal, "", "decimal odds '' are not a number"},
       {F::kDecimal, "2.1.0", "decimal odds '2.1.0' are not a number"},
       {F::kDecimal, " 2.10", "decimal odds ' 2.10' are not a number"},
-      {F::kDecimal, "2e3", "decimal odds '2e3' are not a number"},
+      {F::kDecimal, "2e", "decimal odds '2e' are not a number"},
+      {F::kDecimal, "2E+", "decimal odds '2E+' are not a number"},
+      {F::kDecimal, "E5", "decimal odds 'E5' are not a number"},
+      {F::kDecimal, "2E3.5", "decimal odds '2E3.5' are not a number"},
+      {F::kDecimal, "2E 3", "decimal odds '2E 3' are not a number"},
+      {F::kDecimal, "1E5000", "decimal odds '1E5000' are not a number"},
+      {F::kDecimal, "1E0", "decimal odds '1E0' are not above 1"},
+      {F::kDecimal, "5E-1", "decimal odds '5E-1' are not above 1"},
+      {F::kDecimal, "-1E100", "decimal odds '-1E100' are not above 1"},
+      {F::kHongKong, "1E2", "hongkong odds '1E2' are not a number"},
+      {F::kAmerican, "1E3", "american odds '1E3' are not a number"},
       {F::kDecimal, "inf", "decimal odds 'inf' are not a number"},
       {F::kDecimal, "1.00", "decimal odds '1.00' are not above 1"},
       {F::kDecimal, "-3", "decimal odds '-3' are not above 1"},
@@ -260,6 +272,23 @@ TEST(FormatDecimals, WritesLongNumbersWhole) {
   const Real largest = std::numeric_limits<Real>::max();
   EXPECT_EQ(FormatDecimals(largest, 0).size(), 4933U);
   EXPECT_EQ(FormatDecimals(-largest, 2).size(), 4937U);
+}
+
+// Decimal odds in the general form, as the tables write them from 10^15 on: the value is the
+// nearest Real, as strtold reads it, and a written cell reads back to the same cell.
+TEST(ReadOdds, DecimalOddsTakeAnExponent) {
+  for (const char* text : {"1E100", "4.33680868994202E81", "2e3", "2E+3", "1.5E-0", "25E-1",
+                           "1E4932", "1.0306667368641E17", "0.000000000001E13"}) {
+    EXPECT_EQ(ReadOdds(text, F::kDecimal), std::strtold(text, nullptr)) << text;
+  }
+  EXPECT_EQ(ReadOdds("4,33680868994202E81", F::kDecimal, ','), 4.33680868994202E81L);
+  std::mt19937_64 random(23);
+  for (int i = 0; i < 20000; ++i) {
+    const Real odds = std::ldexp(1.0L + std::ldexp(static_cast<Real>(random()), -64),
+                                 50 + static_cast<int>(random() % 16300));
+    const std::string cell = WriteOdds(odds, F::kDecimal, 3);
+    ASSERT_EQ(WriteOdds(ReadOdds(cell, F::kDecimal), F::kDecimal, 3), cell);
+  }
 }
 
 // Every format reads back what it writes, to the precision it writes.
