@@ -119,14 +119,14 @@ val Batch(std::string csv, std::string separator, std::string delimiter_text) {
     // A first record that begins with "win" in any case is a header.
     if (first) {
       first = false;
-      const std::string& head = record[0];
+      const std::string_view head = record[0];
       if (head.size() == 3 && (head[0] | 0x20) == 'w' && (head[1] | 0x20) == 'i' &&
           (head[2] | 0x20) == 'n') {
         continue;
       }
     }
     for (std::size_t i = 0; i < kFields; ++i) {
-      fields.push_back(i < record.size() ? record[i] : std::string());
+      fields.emplace_back(i < record.size() ? record[i] : std::string_view());
     }
     counts.push_back(static_cast<std::uint32_t>(reader.FieldCount()));
   }
@@ -338,29 +338,30 @@ val DevigCall(const val& request, const OddsInput& in, library::OnError on_error
 }
 
 val RepriceCall(const val& request, const OddsInput& in, library::OnError on_error) {
-  library::RepriceSpec spec;
-  ReadName(request, "method", market::ParseMethod, spec.method);
-  ReadName(request, "out", market::ParseOddsFormat, spec.out);
-  ReadName(request, "mode", market::ParseRoundingMode, spec.mode);
+  library::RepriceOptions options;
+  ReadName(request, "method", market::ParseMethod, options.method);
+  ReadName(request, "out", market::ParseOddsFormat, options.out);
+  ReadName(request, "mode", market::ParseRoundingMode, options.mode);
   if (const val v = request["round"]; !v.isUndefined()) {
     const std::string text = v.as<std::string>();
     if (text != "none") {
-      spec.grid = market::ParseGrid(text);
-      if (!spec.grid) throw UsageError{BadValue("round", text)};
+      options.grid = market::ParseGrid(text);
+      if (!options.grid) throw UsageError{BadValue("round", text)};
     }
   }
   std::string problem;
   const val target = request["target"];
-  const bool read = target.isString()
-                        ? library::TargetOfText(target.as<std::string>(), '.', spec.target, problem)
-                        : library::TargetOfNumber(target.as<double>(), spec.target, problem);
+  const bool read =
+      target.isString()
+          ? library::TargetOfText(target.as<std::string>(), '.', options.target, problem)
+          : library::TargetOfNumber(target.as<double>(), options.target, problem);
   if (!read) return Failure("market", ErrorBoxText(problem));
   const std::size_t cells = in.odds.markets * in.odds.outcomes;
-  const bool texts = spec.out == market::OddsFormat::kFractional;
+  const bool texts = options.out == market::OddsFormat::kFractional;
   std::vector<double> figures(texts ? 0 : cells);
   std::vector<std::string> written(texts ? cells : 0);
   library::Problems problems;
-  library::Reprice(in.odds, spec,
+  library::Reprice(in.odds, options,
                    {texts ? nullptr : figures.data(), texts ? written.data() : nullptr}, on_error,
                    problems);
   val answer = val::object();

@@ -355,26 +355,26 @@ py::tuple Reprice(const py::array& array, const py::object& target, const std::s
                   const std::string& out_format, const py::object& grid, const std::string& mode,
                   int decimals, bool texts, bool nan) {
   const auto m = ReadMarkets(array, format, winners, separator);
-  lib::RepriceSpec spec;
-  spec.method = MethodOf(method);
-  spec.out = FormatOf(out_format);
-  spec.decimals = decimals;
+  lib::RepriceOptions options;
+  options.method = MethodOf(method);
+  options.out = FormatOf(out_format);
+  options.decimals = decimals;
   if (!grid.is_none()) {
     const std::string name = py::cast<std::string>(grid);
     const auto parsed = payout::market::ParseGrid(name);
     if (!parsed) throw py::value_error("unknown grid: '" + name + "' (2, 3, ladder or None)");
-    spec.grid = parsed;
+    options.grid = parsed;
   }
   const auto parsed_mode = payout::market::ParseRoundingMode(mode);
   if (!parsed_mode) throw py::value_error("unknown mode: '" + mode + "' (nearest, down, target)");
-  spec.mode = *parsed_mode;
+  options.mode = *parsed_mode;
   std::string problem;
   const bool target_ok =
       PyUnicode_Check(target.ptr())
-          ? lib::TargetOfText(Utf8(target, "target"), m->odds.separator, spec.target, problem)
-          : lib::TargetOfNumber(py::cast<double>(target), spec.target, problem);
+          ? lib::TargetOfText(Utf8(target, "target"), m->odds.separator, options.target, problem)
+          : lib::TargetOfNumber(py::cast<double>(target), options.target, problem);
   if (!target_ok) throw py::value_error(problem);
-  if (spec.out == OddsFormat::kFractional) texts = true;
+  if (options.out == OddsFormat::kFractional) texts = true;
 
   const auto rows = static_cast<py::ssize_t>(m->odds.markets);
   const auto cols = static_cast<py::ssize_t>(m->odds.outcomes);
@@ -392,7 +392,7 @@ py::tuple Reprice(const py::array& array, const py::object& target, const std::s
   lib::Problems problems;
   {
     py::gil_scoped_release release;
-    lib::Reprice(m->odds, spec, out, OnErrorOf(nan), problems);
+    lib::Reprice(m->odds, options, out, OnErrorOf(nan), problems);
   }
   return py::make_tuple(FiguresOrTexts(figures, cells, texts), ProblemsOf(problems));
 }

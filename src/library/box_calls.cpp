@@ -9,6 +9,7 @@
 #include "rules/box_set.h"
 #include "rules/commands.h"
 #include "rules/error_text.h"
+#include "rules/quote.h"
 
 namespace payout::library {
 namespace {
@@ -153,14 +154,14 @@ std::string_view BatchCells::Cell(std::size_t record, std::size_t cell) const no
 
 namespace {
 
-// Records [begin, end) into `out`, as batch answers each: on a fresh box set, the box texts
-// after the quote (or after its error) as the cells.
+// Records [begin, end) into `out`, as batch answers each: the cells that the quote leaves (or
+// leaves at its error), by the terminal's own road from texts to cells.
 void BatchRange(const BatchRecords& records, std::size_t begin, std::size_t end, char separator,
                 BatchCells& out) {
   InitFloatEnvironment();
   const NumberFormat format{separator};
   const std::string initial_target = InitialTarget(separator);
-  TextBoxSet boxes;
+  QuoteCells cells;
   std::string error;
   out.ends.reserve((end - begin) * kBatchCells);
   out.text.reserve((end - begin) * 24);
@@ -174,14 +175,17 @@ void BatchRange(const BatchRecords& records, std::size_t begin, std::size_t end,
                                                              : 4;
     error.clear();
     if (fields < 3 || fields > 4) {
-      boxes.Reset();
+      cells.rate.clear();
+      cells.win.clear();
+      cells.draw.clear();
+      cells.loss.clear();
       error = "expected 3 or 4 fields, found " + std::to_string(fields);
     } else {
       const std::string_view target =
           fields == 4 && !records.target.empty() ? records.target[r] : initial_target;
       try {
-        if (const ComputeOutcome refused = QuoteOnBoxes(boxes, records.win[r], records.draw[r],
-                                                        records.loss[r], target, format)) {
+        if (const ComputeOutcome refused = QuoteRecord(
+                {records.win[r], records.draw[r], records.loss[r], target}, format, cells)) {
           error = "refused: ";
           error += BoxName(*refused);
         }
@@ -190,10 +194,10 @@ void BatchRange(const BatchRecords& records, std::size_t begin, std::size_t end,
       }
     }
     if (!error.empty()) ++out.failed;
-    cell(boxes.Text(Box::kEdit4));
-    cell(boxes.Text(Box::kEdit6));
-    cell(boxes.Text(Box::kEdit7));
-    cell(boxes.Text(Box::kEdit8));
+    cell(cells.rate);
+    cell(cells.win);
+    cell(cells.draw);
+    cell(cells.loss);
     cell(error);
   }
 }

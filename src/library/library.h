@@ -171,7 +171,7 @@ bool TargetOfNumber(double value, market::Real& target, std::string& problem);
 bool TargetOfText(std::string_view text, char separator, market::Real& target,
                   std::string& problem);
 
-struct RepriceSpec {
+struct RepriceOptions {
   market::Method method = market::Method::kMultiplicative;
   market::Real target = 0.0L;
   std::optional<market::Grid> grid;
@@ -187,7 +187,7 @@ struct RepriceOut {
   double* figures = nullptr;
   std::string* texts = nullptr;
 };
-void Reprice(const MarketOdds& odds, const RepriceSpec& spec, const RepriceOut& out,
+void Reprice(const MarketOdds& odds, const RepriceOptions& options, const RepriceOut& out,
              OnError on_error, Problems& problems);
 
 // Odds from one format into another, value by value: `odds.markets` values (outcomes 1; the

@@ -205,14 +205,15 @@ bool TargetOfText(std::string_view text, char separator, Real& target, std::stri
   }
 }
 
-void Reprice(const MarketOdds& odds, const RepriceSpec& spec, const RepriceOut& out,
+void Reprice(const MarketOdds& odds, const RepriceOptions& options, const RepriceOut& out,
              OnError on_error, Problems& problems) {
   Start(problems);
   const std::size_t n = odds.outcomes;
   market::Market m;
   m.winners = odds.winners;
   m.odds.resize(n);
-  const market::RepriceRequest request{spec.method, spec.grid, spec.mode, false, odds.separator};
+  const market::RepriceRequest request{options.method, options.grid, options.mode, false,
+                                       odds.separator};
   market::RepriceWorkspace workspace;
   std::string problem, text, unwritable;
   std::vector<std::string> texts(out.texts != nullptr ? n : 0);
@@ -223,16 +224,16 @@ void Reprice(const MarketOdds& odds, const RepriceSpec& spec, const RepriceOut& 
     if (answered) {
       try {
         const market::RepricedMarket* r =
-            market::RepriceAtTarget(m, spec.target, request, workspace, problem);
+            market::RepriceAtTarget(m, options.target, request, workspace, problem);
         answered = r != nullptr;
         // Every cell is made before any is written, so a market that fails leaves none.
         for (std::size_t i = 0; answered && i < n; ++i) {
           const Real value = r->rounded ? r->rounded->prices[i].Value() : r->odds[i];
           if (out.figures != nullptr) {
-            figures[i] = static_cast<double>(market::FigureOfOdds(value, spec.out));
-          } else if (r->rounded && spec.out == OddsFormat::kDecimal) {
+            figures[i] = static_cast<double>(market::FigureOfOdds(value, options.out));
+          } else if (r->rounded && options.out == OddsFormat::kDecimal) {
             texts[i] = r->rounded->prices[i].Text(odds.separator);
-          } else if (!market::FormatOddsInto(value, spec.out, spec.decimals, odds.separator,
+          } else if (!market::FormatOddsInto(value, options.out, options.decimals, odds.separator,
                                              texts[i], unwritable)) {
             problem = "outcome " + std::to_string(i + 1) + ": " + unwritable;
             answered = false;
