@@ -74,6 +74,10 @@ std::string RepriceJson(const Market& m, Real target, Method method) {
 }
 
 int Run(std::vector<std::string_view> args) {
+  // payoutcalc's separator option, as the reference passes it; this driver writes the point.
+  if (args.size() >= 2 && args[0] == "--separator" && args[1] == ".") {
+    args.erase(args.begin(), args.begin() + 2);
+  }
   if (args.empty() || (args[0] != "market" && args[0] != "reprice")) return 2;
   const bool reprice = args[0] == "reprice";
   Market m;

@@ -156,8 +156,13 @@ class Checker:
         self.failures.append(what)
 
 
+# The separator is given, not left to the locale: what is checked here is the digits, and under
+# wine a busy machine has once given a process another locale than the one asked for.
+SEPARATOR = ["--separator", "."]
+
+
 def run(program, args):
-    done = subprocess.run([program] + args, capture_output=True, text=True,
+    done = subprocess.run([program] + SEPARATOR + args, capture_output=True, text=True,
                           env={"LC_ALL": "C"})
     if done.returncode != 0:
         raise RuntimeError(f"{args}: exit {done.returncode}: {done.stderr}")
@@ -199,8 +204,8 @@ def main():
             for method in METHODS:
                 args = ["reprice", "--json", "--method", method] + winners + [target] + odds_text
                 reference = at_payout(method, odds, k, mpf(target))
-                done = subprocess.run([program] + args, capture_output=True, text=True,
-                                      env={"LC_ALL": "C"})
+                done = subprocess.run([program] + SEPARATOR + args, capture_output=True,
+                                      text=True, env={"LC_ALL": "C"})
                 # Undefined, or odds that are no price: nothing to post.
                 if reference is None or min(reference[1]) <= 1:
                     if done.returncode != 1:
