@@ -4,7 +4,29 @@
 # build of the core, short fuzzing runs, the web site in headless Chromium, the Windows build
 # under wine and the aarch64 build under qemu. Tests labelled "long" (minutes to hours) run by
 # hand: ctest -L long.
+#   bash scripts/test.sh            the whole suite (what CI runs)
+#   bash scripts/test.sh --quick    a check of a change in a few minutes: the core, the rules, the
+#                                   market library and the terminal command in one build with
+#                                   warnings as errors, their tests, the layering and the layout
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+case "${1:-}" in
+  "") ;;
+  --quick)
+    install_packages "$ROOT"/scripts/apt/{core,market,format}.txt
+    echo "== quick: core, rules, market library and terminal command, warnings as errors"
+    configure_and_build "$ROOT/build-quick" -DPAYOUT_GUI=OFF -DPAYOUT_TESTS=ON \
+      -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+    ctest --test-dir "$ROOT/build-quick" --output-on-failure --no-tests=error \
+      -L 'core|cli|market|platform|layering|format' -LE long -j "$JOBS"
+    echo "== quick checks passed (the whole suite: bash scripts/test.sh)"
+    exit 0
+    ;;
+  *)
+    echo "usage: bash scripts/test.sh [--quick]" >&2
+    exit 2
+    ;;
+esac
 
 install_packages "$ROOT"/scripts/apt/*.txt
 

@@ -3,8 +3,8 @@
 // RFC 4180 quoting: quoted fields with doubled quotes; records end with LF or CRLF (a CR not
 // followed by LF is data); empty lines are skipped; a UTF-8 byte-order mark at the start of
 // the input is skipped. A record longer than kMaxRecordBytes (its line end not counted) is
-// refused, so memory stays the
-// same however long the input is, and a steady stream of records allocates nothing.
+// refused, so memory stays the same however long the input is, and a steady stream of records
+// allocates nothing.
 #pragma once
 
 #include <array>

@@ -40,8 +40,9 @@ class Edit : public Control {
  public:
   // Sees every character typed into the box, as its 8-bit code by reference, before the box
   // does; setting it to 0 swallows the character. Keys held with Alt never reach it. The code
-  // is what the backend's system would deliver: under Qt each UTF-8 byte of the character, one
-  // call each; under Win32 its byte in the user's ANSI code page.
+  // is what the backend's system would deliver: under Qt and in the browser each UTF-8 byte of
+  // the character, one call each (the browser's from the key pressed or the text typed); under
+  // Win32 its byte in the user's ANSI code page.
   using KeyPressHandler = std::function<void(Control* sender, std::uint8_t& key)>;
 
   virtual std::string Text() const = 0;

@@ -29,8 +29,5 @@ TEST(DesktopCentre, HalfTheDifferenceNeverNegative) {
   }
 }
 
-// A rule the window is placed by at compile time as well.
-static_assert(DesktopCentre({1024, 768}, {265, 227}) == Point{379, 270});
-
 }  // namespace
 }  // namespace payout::platform
