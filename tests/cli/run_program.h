@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -59,20 +60,28 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
   }
   // Feed input and drain both outputs together, so no pipe fills up and blocks the child.
   std::size_t written = 0;
-  if (input.empty()) close(in_pipe[1]);
-  fcntl(in_pipe[1], F_SETFL, O_NONBLOCK);
+  if (input.empty()) {
+    close(in_pipe[1]);
+  } else {
+    fcntl(in_pipe[1], F_SETFL, O_NONBLOCK);
+  }
   bool in_open = !input.empty(), out_open = true, err_open = true;
   char buffer[65536];
   while (out_open || err_open) {
     pollfd fds[3] = {{out_pipe[0], POLLIN, 0},
                      {err_pipe[0], POLLIN, 0},
                      {in_open ? in_pipe[1] : -1, POLLOUT, 0}};
-    if (poll(fds, 3, -1) < 0) break;
+    if (poll(fds, 3, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
     for (int i = 0; i < 2; ++i) {
       if (fds[i].revents == 0) continue;
       const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
       if (n > 0) {
         (i == 0 ? result.out : result.err).append(buffer, static_cast<std::size_t>(n));
+      } else if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+        continue;  // not the end: the stream is read again after the next poll
       } else {
         (i == 0 ? out_open : err_open) = false;
         close(fds[i].fd);
