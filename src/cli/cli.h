@@ -1,4 +1,4 @@
-// The terminal command's pieces: options, streams and the table of subcommands.
+// The terminal command's pieces: options, streams, what a command is, and the messages.
 #pragma once
 
 #include <cstdio>
@@ -43,19 +43,14 @@ struct Subcommand {
   // The command reads its own options (--help and -- among them); else a leading --help
   // shows `usage` and a leading -- is dropped before the arguments are counted.
   bool own_options;
+  // The options of the table (options/table.h) it reads after its word.
+  unsigned options = 0;
 };
 
 // The overview's line for a command: its usage line without "Usage: payoutcalc " and the
 // global "[OPTIONS] " before the command word.
 //   "Usage: payoutcalc [OPTIONS] rate WIN DRAW LOSS\n…" -> "rate WIN DRAW LOSS".
 std::string_view Synopsis(const Subcommand& command) noexcept;
-
-// rate, convert, quote.
-std::span<const Subcommand> BoxSubcommands();
-// batch.
-std::span<const Subcommand> BatchSubcommands();
-// market, reprice, market-batch.
-std::span<const Subcommand> MarketSubcommands();
 
 // Prints the error line the window's error box would show: the message with its full stop.
 // Control bytes show as \xHH here and in PrintProblem.
