@@ -175,6 +175,6 @@ int RunBatch(const Context& context, Arguments args) {
 
 }  // namespace
 
-extern const Subcommand kBatchCommand{"batch", kBatchUsage, 0, 3, RunBatch, true, options::kJobs};
+extern const Subcommand kBatchCommand{"batch", kBatchUsage, 0, 3, RunBatch, options::kJobs};
 
 }  // namespace payout::cli

@@ -40,10 +40,9 @@ struct Subcommand {
   int min_args;
   int max_args;
   int (*run)(const Context& context, Arguments args);
-  // The command reads its own options (--help and -- among them); else a leading --help
-  // shows `usage` and a leading -- is dropped before the arguments are counted.
-  bool own_options;
-  // The options of the table (options/table.h) it reads after its word.
+  // The options of the table (options/table.h) it reads after its word, --help and -- among
+  // them. A command without any takes its arguments as they are, but for a leading --help,
+  // which shows `usage`, and a leading --, dropped before the arguments are counted.
   unsigned options = 0;
 };
 

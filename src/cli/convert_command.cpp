@@ -25,7 +25,7 @@ int Convert(const Context& context, Arguments args) {
 
 }  // namespace
 
-extern const Subcommand kConvertCommand{
-    "convert", JoinedText<kHead, kBoxNote>::kText, 5, 5, Convert, false};
+extern const Subcommand kConvertCommand{"convert", JoinedText<kHead, kBoxNote>::kText, 5, 5,
+                                        Convert};
 
 }  // namespace payout::cli

@@ -52,7 +52,7 @@ int UsageError(std::string_view message) {
 }
 
 int RunSubcommand(const Context& context, const Subcommand& command, Arguments args) {
-  if (!command.own_options && !args.empty()) {
+  if (command.options == 0 && !args.empty()) {
     const std::string_view first = args[0];
     if (first == "--help") {
       context.out->Write(command.usage);

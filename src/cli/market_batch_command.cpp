@@ -263,7 +263,7 @@ int MarketBatchCommand(const Context& context, Arguments args) {
 
 }  // namespace
 
-extern const Subcommand kMarketBatchCommand{"market-batch",     kUsage, 0,       INT_MAX,
-                                            MarketBatchCommand, true,   kAllowed};
+extern const Subcommand kMarketBatchCommand{"market-batch",     kUsage,  0, INT_MAX,
+                                            MarketBatchCommand, kAllowed};
 
 }  // namespace payout::cli

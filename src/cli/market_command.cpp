@@ -161,6 +161,6 @@ int MarketCommand(const Context& context, Arguments args) {
 
 }  // namespace
 
-extern const Subcommand kMarketCommand{"market", kUsage, 0, INT_MAX, MarketCommand, true, kAllowed};
+extern const Subcommand kMarketCommand{"market", kUsage, 0, INT_MAX, MarketCommand, kAllowed};
 
 }  // namespace payout::cli

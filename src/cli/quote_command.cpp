@@ -30,6 +30,6 @@ int Quote(const Context& context, Arguments args) {
 }  // namespace
 
 extern const Subcommand kQuoteCommand{
-    "quote", JoinedText<kHead, kDefaultTargetText, kTail, kBoxNote>::kText, 3, 4, Quote, false};
+    "quote", JoinedText<kHead, kDefaultTargetText, kTail, kBoxNote>::kText, 3, 4, Quote};
 
 }  // namespace payout::cli

@@ -23,6 +23,6 @@ int Rate(const Context& context, Arguments args) {
 
 }  // namespace
 
-extern const Subcommand kRateCommand{"rate", JoinedText<kHead, kBoxNote>::kText, 3, 3, Rate, false};
+extern const Subcommand kRateCommand{"rate", JoinedText<kHead, kBoxNote>::kText, 3, 3, Rate};
 
 }  // namespace payout::cli

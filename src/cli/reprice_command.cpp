@@ -89,7 +89,6 @@ int RepriceCommand(const Context& context, Arguments args) {
 
 }  // namespace
 
-extern const Subcommand kRepriceCommand{"reprice",      kUsage, 0,       INT_MAX,
-                                        RepriceCommand, true,   kAllowed};
+extern const Subcommand kRepriceCommand{"reprice", kUsage, 0, INT_MAX, RepriceCommand, kAllowed};
 
 }  // namespace payout::cli
