@@ -123,10 +123,6 @@ class BatchHandler {
   RecordQuoter quoter_;
 };
 
-// --jobs N or --jobs=N among the paths; --help only first; "-x" is an option, "-" standard
-// input.
-constexpr options::Grammar kBatchGrammar{.single_dash = true, .help_first_only = true};
-
 int RunBatch(const Context& context, Arguments args) {
   options::Values values;
   std::vector<const char*> paths;

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "cli/cli.h"
+#include "options/command_line.h"
 #include "options/table.h"
 
 namespace payout::cli {
@@ -23,5 +24,15 @@ std::span<const Subcommand* const> Commands() noexcept;
 // The options before the command word.
 inline constexpr unsigned kGlobalOptions =
     options::kSeparator | options::kDelimiter | options::kHelp | options::kVersion;
+
+// How each part reads its options.
+// Before the command word: no "--name=value", no "--", and "-x" is refused as an option.
+inline constexpr options::Grammar kGlobalGrammar{
+    .single_dash = true, .double_dash_ends = false, .inline_values = false};
+// batch: --jobs among the paths, --help only first; "-x" is an option, "-" standard input.
+inline constexpr options::Grammar kBatchGrammar{.single_dash = true, .help_first_only = true};
+// The market commands: options start with "--", so that -150 (American odds) is an argument;
+// --help anywhere, even with a value.
+inline constexpr options::Grammar kMarketGrammar{};
 
 }  // namespace payout::cli

@@ -68,11 +68,6 @@ int RunSubcommand(const Context& context, const Subcommand& command, Arguments a
   return command.run(context, args);
 }
 
-// The options before the command word: no "--name=value", no "--", and an option that is no
-// option of the table is refused even with one dash.
-constexpr options::Grammar kGlobalGrammar{
-    .single_dash = true, .double_dash_ends = false, .inline_values = false};
-
 int Dispatch(Context& context, int argc, char** argv) {
   const Arguments args(argv + 1, static_cast<std::size_t>(argc - 1));
   options::Values values;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "cli/commands.h"
 #include "cli/csv.h"
 #include "cli/text_output.h"
 #include "market/market_text.h"
@@ -11,13 +12,6 @@ namespace payout::cli {
 using market::InputError;
 using market::Market;
 using market::MethodResult;
-
-namespace {
-
-// Options start with "--" and mix with the arguments; "--help" with a value is --help.
-constexpr options::Grammar kMarketGrammar{};
-
-}  // namespace
 
 CommandLine ParseCommandLine(const Context& context, Arguments args, unsigned allowed) {
   CommandLine line;
