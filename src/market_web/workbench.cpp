@@ -1,8 +1,9 @@
 // The market workbench's one call, analyse(query): the page's fields in (the texts of the
 // options of payoutcalc reprice), every text of its tables out, taken from the same reports as
 // payoutcalc market and reprice write theirs from, so the page holds no number formatting of
-// its own. Problems come back per field, in payoutcalc's words: a value it cannot take with the
-// full stop its error line ends with, an option it does not know as its usage line says it.
+// its own. Problems come back per field, in payoutcalc's words: a bad option value as its
+// command line refuses it, odds or a target it cannot read with the full stop its error line
+// ends with.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
