@@ -92,7 +92,23 @@ function makeApi(core) {
   const METHODS = Object.freeze(names.methods);
   const ODDS_FORMATS = Object.freeze(names.formats);
 
-  const BOX_OPTIONS = ['separator'];
+  // Each call's option names: the terminal command's options by their keywords in its option
+  // table, and the package's own, so that a name cannot drift from the terminal's.
+  const PACKAGE_OPTIONS = ['errors', 'fullOutput'];
+  const optionNames = (...list) => {
+    for (const name of list) {
+      if (!names.options.includes(name) && !PACKAGE_OPTIONS.includes(name)) {
+        throw new Error(`payoutcalc: '${name}' is no option of the terminal command's table`);
+      }
+    }
+    return list;
+  };
+  const BOX_OPTIONS = optionNames('separator');
+  const BATCH_OPTIONS = optionNames('separator', 'delimiter');
+  const MEASURES_OPTIONS = optionNames('winners', 'fmt', 'outcomes');
+  const DEVIG_OPTIONS = optionNames('method', 'winners', 'fmt', 'errors', 'fullOutput', 'outcomes');
+  const REPRICE_OPTIONS = optionNames('method', 'winners', 'fmt', 'out', 'round', 'mode', 'errors', 'outcomes');
+  const CONVERT_ODDS_OPTIONS = optionNames('decimals');
 
   function rate(win, draw, loss, options) {
     const o = readOptions(options, BOX_OPTIONS, 'rate');
@@ -121,7 +137,7 @@ function makeApi(core) {
   }
 
   function batch(csvText, options) {
-    const o = readOptions(options, ['separator', 'delimiter'], 'batch');
+    const o = readOptions(options, BATCH_OPTIONS, 'batch');
     if (typeof csvText !== 'string') throw new TypeError('batch: the records must be a string of CSV text');
     const delimiter = optionalText(o.delimiter, 'delimiter', 'batch') ?? '';
     return fail(core.batch(csvText, separatorOf(o, 'batch'), delimiter)).text;
@@ -178,7 +194,7 @@ function makeApi(core) {
 
   function measures(odds, options) {
     const call = 'measures';
-    const o = readOptions(options, ['winners', 'fmt', 'outcomes'], call);
+    const o = readOptions(options, MEASURES_OPTIONS, call);
     const m = readMarkets(odds, o.outcomes, call);
     const r = run('measures', call, m, marketRequest(o, call));
     const one = (values) => (m.shape === 'one' ? values[0] : values);
@@ -187,7 +203,7 @@ function makeApi(core) {
 
   function devig(odds, options) {
     const call = 'devig';
-    const o = readOptions(options, ['method', 'winners', 'fmt', 'errors', 'fullOutput', 'outcomes'], call);
+    const o = readOptions(options, DEVIG_OPTIONS, call);
     const full = Boolean(o.fullOutput);
     const method = optionalText(o.method, 'method', call);
     const request = { ...marketRequest(o, call), method, errors: optionalText(o.errors, 'errors', call), full };
@@ -220,7 +236,7 @@ function makeApi(core) {
 
   function reprice(odds, target, options) {
     const call = 'reprice';
-    const o = readOptions(options, ['method', 'winners', 'fmt', 'out', 'round', 'mode', 'errors', 'outcomes'], call);
+    const o = readOptions(options, REPRICE_OPTIONS, call);
     if (typeof target !== 'number' && typeof target !== 'string') {
       throw new TypeError(`${call}: the target must be a number or a string`);
     }
@@ -241,7 +257,7 @@ function makeApi(core) {
 
   function convertOdds(values, src, dst, options) {
     const call = 'convertOdds';
-    const o = readOptions(options, ['decimals'], call);
+    const o = readOptions(options, CONVERT_ODDS_OPTIONS, call);
     const decimals = optionalNumber(o.decimals, 'decimals', call);
     if (typeof src !== 'string' || typeof dst !== 'string') {
       throw new TypeError(`${call}: the formats must be strings`);

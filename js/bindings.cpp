@@ -167,6 +167,7 @@ val Names() {
     parameters.push_back(market::ParameterName(method));
   }
   out.set("parameters", Strings(parameters));
+  out.set("options", Strings(library::OptionKeywords()));
   return out;
 }
 

@@ -468,6 +468,9 @@ PYBIND11_MODULE(_core, module) {
   module.def("number_text", [](double value) { return Text(lib::NumberText(value)); });
   module.attr("METHODS") = Names(lib::MethodNames());
   module.attr("ODDS_FORMATS") = Names(lib::OddsFormatNames());
+  py::list keywords;
+  for (const std::string_view keyword : lib::OptionKeywords()) keywords.append(Text(keyword));
+  module.attr("OPTION_KEYWORDS") = py::tuple(keywords);
   py::list statuses;
   for (const auto status :
        {payout::market::Status::kClosedForm, payout::market::Status::kConverged,

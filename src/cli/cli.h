@@ -1,4 +1,4 @@
-// The terminal command's pieces: options, streams and the table of subcommands.
+// The terminal command's pieces: options, streams, what a command is, and the messages.
 #pragma once
 
 #include <cstdio>
@@ -40,22 +40,16 @@ struct Subcommand {
   int min_args;
   int max_args;
   int (*run)(const Context& context, Arguments args);
-  // The command reads its own options (--help and -- among them); else a leading --help
-  // shows `usage` and a leading -- is dropped before the arguments are counted.
-  bool own_options;
+  // The options of the table (options/table.h) it reads after its word, --help and -- among
+  // them. A command without any takes its arguments as they are, but for a leading --help,
+  // which shows `usage`, and a leading --, dropped before the arguments are counted.
+  unsigned options = 0;
 };
 
 // The overview's line for a command: its usage line without "Usage: payoutcalc " and the
 // global "[OPTIONS] " before the command word.
 //   "Usage: payoutcalc [OPTIONS] rate WIN DRAW LOSS\n…" -> "rate WIN DRAW LOSS".
 std::string_view Synopsis(const Subcommand& command) noexcept;
-
-// rate, convert, quote.
-std::span<const Subcommand> BoxSubcommands();
-// batch.
-std::span<const Subcommand> BatchSubcommands();
-// market, reprice, market-batch.
-std::span<const Subcommand> MarketSubcommands();
 
 // Prints the error line the window's error box would show: the message with its full stop.
 // Control bytes show as \xHH here and in PrintProblem.

@@ -6,12 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "cli/commands.h"
 #include "cli/csv.h"
 #include "cli/market_common.h"
 #include "cli/record_stream.h"
 
 namespace payout::cli {
 namespace {
+
+constexpr unsigned kAllowed = options::kWinners | options::kIn | options::kOut |
+                              options::kDecimals | options::kMethod | options::kRound |
+                              options::kMode | options::kHeader | options::kOutcomes |
+                              options::kId | options::kJobs;
 
 constexpr std::string_view kUsage =
     "Usage: payoutcalc market-batch [OPTIONS] TARGET [FILE]\n"
@@ -229,7 +235,7 @@ int RunBatch(const Context& context, const CommandLine& line) {
     return kExitUsage;
   }
   const market::Real target = ReadTarget(line.positional[0], s);
-  if (const auto problem = DelimiterProblem(s.delimiter, s.separator)) {
+  if (const auto problem = DelimiterProblem(*s.delimiter, s.separator)) {
     PrintProblem(context, "market-batch", *problem);
     return kExitUsage;
   }
@@ -238,8 +244,8 @@ int RunBatch(const Context& context, const CommandLine& line) {
     PrintProblem(context, "market-batch", source.Problem());
     return kExitUsage;
   }
-  const StreamSettings stream{"market-batch", s.delimiter, kMaxOutcomes + 2, HeaderAt::kFirstRecord,
-                              s.jobs > 0 ? s.jobs : UsableCores()};
+  const StreamSettings stream{"market-batch", *s.delimiter, kMaxOutcomes + 2,
+                              HeaderAt::kFirstRecord, s.jobs > 0 ? s.jobs : UsableCores()};
   return RunRecordStream(
       context, source, stream, [&] { return MarketHandler(s, target); },
       [&s](CsvWriter& out, const FirstRecord* first) {
@@ -252,14 +258,12 @@ int RunBatch(const Context& context, const CommandLine& line) {
 }
 
 int MarketBatchCommand(const Context& context, Arguments args) {
-  constexpr unsigned kAllowed = kWinners | kIn | kOut | kDecimals | kMethod | kRound | kMode |
-                                kHeader | kOutcomes | kId | kJobs;
   return RunMarketCommand(context, args, kAllowed, kUsage, 1, RunBatch);
 }
 
 }  // namespace
 
-extern const Subcommand kMarketBatchCommand{"market-batch",     kUsage, 0, INT_MAX,
-                                            MarketBatchCommand, true};
+extern const Subcommand kMarketBatchCommand{"market-batch",     kUsage,  0, INT_MAX,
+                                            MarketBatchCommand, kAllowed};
 
 }  // namespace payout::cli

@@ -3,12 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "cli/commands.h"
 #include "cli/market_common.h"
 #include "cli/text_output.h"
 #include "market/report.h"
 
 namespace payout::cli {
 namespace {
+
+constexpr unsigned kAllowed =
+    options::kJson | options::kWinners | options::kIn | options::kOut | options::kDecimals;
 
 constexpr std::string_view kUsage =
     "Usage: payoutcalc market [OPTIONS] [NAME=]ODDS [NAME=]ODDS...\n"
@@ -152,12 +156,11 @@ int RunMarket(const Context& context, const CommandLine& line) {
 }
 
 int MarketCommand(const Context& context, Arguments args) {
-  constexpr unsigned kAllowed = kJson | kWinners | kIn | kOut | kDecimals;
   return RunMarketCommand(context, args, kAllowed, kUsage, 2, RunMarket);
 }
 
 }  // namespace
 
-extern const Subcommand kMarketCommand{"market", kUsage, 0, INT_MAX, MarketCommand, true};
+extern const Subcommand kMarketCommand{"market", kUsage, 0, INT_MAX, MarketCommand, kAllowed};
 
 }  // namespace payout::cli

@@ -1,5 +1,5 @@
-// What market, reprice and market-batch share: their table of options, the frame that parses
-// them and reports errors, the reading of markets, and the JSON members of their reports.
+// What market, reprice and market-batch share: the frame that parses their options and reports
+// errors, the reading of markets, and the JSON members of their reports.
 #pragma once
 
 #include <cstddef>
@@ -15,44 +15,21 @@
 #include "market/report.h"
 #include "market/reprice.h"
 #include "market/rounding.h"
+#include "options/command_line.h"
+#include "options/table.h"
 
 namespace payout::cli {
 
-// The options after a market command's word; each command takes a subset.
-enum Option : unsigned {
-  kJson = 1U << 0,
-  kWinners = 1U << 1,
-  kIn = 1U << 2,
-  kOut = 1U << 3,
-  kMethod = 1U << 4,
-  kRound = 1U << 5,
-  kMode = 1U << 6,
-  kDecimals = 1U << 7,
-  kHeader = 1U << 8,
-  kOutcomes = 1U << 9,
-  kId = 1U << 10,
-  kJobs = 1U << 11,
-};
+// The options after a market command's word (each command takes a subset), as the table
+// reads them; the delimiter is always set, to the default for the separator when not given.
+using Settings = options::Values;
+using options::kMaxOutcomes;
 
-// The most outcomes a market-batch record may hold.
-constexpr long kMaxOutcomes = 100000;
-
-struct Settings {
-  bool json = false;
-  int winners = 1;
-  market::OddsFormat in = market::OddsFormat::kDecimal;
-  market::OddsFormat out = market::OddsFormat::kDecimal;
-  market::Method method = market::Method::kMultiplicative;
-  std::optional<market::Grid> grid;
-  market::RoundingMode mode = market::RoundingMode::kNearest;
-  int decimals = 3;
-  bool header = false;
-  std::optional<std::size_t> outcomes;
-  bool id = false;
-  char separator = '.';
-  char delimiter = ',';
-  unsigned jobs = 0;  // --jobs; 0: the cores this process may use
-};
+// Every option a market command takes.
+inline constexpr unsigned kMarketOptions = options::kJson | options::kWinners | options::kIn |
+                                           options::kOut | options::kMethod | options::kRound |
+                                           options::kMode | options::kDecimals | options::kHeader |
+                                           options::kOutcomes | options::kId | options::kJobs;
 
 struct CommandLine {
   Settings settings;
@@ -60,12 +37,8 @@ struct CommandLine {
   bool help = false;
 };
 
-struct UsageProblem {
-  std::string message;
-};
-
 // Options start with "--" (so that -150, American odds, is a value); "--" ends them. Only
-// the options in `allowed` are taken. Throws UsageProblem.
+// the options in `allowed` are taken. Throws options::UsageProblem.
 CommandLine ParseCommandLine(const Context& context, Arguments args, unsigned allowed);
 
 // Parses the options, answers --help with `usage` and the options' help, checks that at least
@@ -92,10 +65,5 @@ market::Real ReadTarget(std::string_view text, const Settings& s);
 // Whether a repriced market comes with its fair probabilities, which only a table shows.
 enum class FairProbabilities { kLeftOut, kComputed };
 market::RepriceRequest RepriceRequestOf(const Settings& s, FairProbabilities fair);
-
-// The commands, each in its own file, which opens with the command's usage text.
-extern const Subcommand kMarketCommand;
-extern const Subcommand kRepriceCommand;
-extern const Subcommand kMarketBatchCommand;
 
 }  // namespace payout::cli

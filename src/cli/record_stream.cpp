@@ -25,18 +25,6 @@ unsigned UsableCores() noexcept {
   return cores > 0 ? cores : 1;
 }
 
-bool ReadJobs(std::string_view value, unsigned& jobs) noexcept {
-  unsigned n = 0;
-  bool ok = !value.empty() && value.size() <= 4;
-  for (const char c : value) {
-    if (c < '0' || c > '9') ok = false;
-    n = n * 10 + static_cast<unsigned>(c - '0');
-  }
-  if (!ok || n < 1 || n > 1024) return false;
-  jobs = n;
-  return true;
-}
-
 BlockCutter::BlockCutter(int fd, char delimiter, std::size_t kept_fields, std::size_t read_size,
                          std::size_t max_record_bytes)
     : fd_(fd),

@@ -35,11 +35,6 @@ namespace payout::cli {
 // How many threads may run at once: the cores this process may use.
 unsigned UsableCores() noexcept;
 
-// The value of --jobs: a whole number from 1 to 1024 ("0005" at most four digits); false
-// for anything else, refused with kJobsRefusal and the value.
-bool ReadJobs(std::string_view value, unsigned& jobs) noexcept;
-inline constexpr std::string_view kJobsRefusal = "--jobs takes a whole number from 1 to 1024: ";
-
 // The input's first record, which says what the later ones must be (market-batch's outcomes)
 // or whether it is a header (batch's).
 struct FirstRecord {

@@ -4,12 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "cli/commands.h"
 #include "cli/market_common.h"
 #include "cli/text_output.h"
 #include "market/reprice_report.h"
 
 namespace payout::cli {
 namespace {
+
+constexpr unsigned kAllowed = options::kJson | options::kWinners | options::kIn | options::kOut |
+                              options::kDecimals | options::kMethod | options::kRound |
+                              options::kMode;
 
 constexpr std::string_view kUsage =
     "Usage: payoutcalc reprice [OPTIONS] TARGET [NAME=]ODDS [NAME=]ODDS...\n"
@@ -79,13 +84,11 @@ int RunReprice(const Context& context, const CommandLine& line) {
 }
 
 int RepriceCommand(const Context& context, Arguments args) {
-  constexpr unsigned kAllowed =
-      kJson | kWinners | kIn | kOut | kDecimals | kMethod | kRound | kMode;
   return RunMarketCommand(context, args, kAllowed, kUsage, 3, RunReprice);
 }
 
 }  // namespace
 
-extern const Subcommand kRepriceCommand{"reprice", kUsage, 0, INT_MAX, RepriceCommand, true};
+extern const Subcommand kRepriceCommand{"reprice", kUsage, 0, INT_MAX, RepriceCommand, kAllowed};
 
 }  // namespace payout::cli

@@ -6,6 +6,7 @@
 #include "calc/float_env.h"
 #include "calc/number_format.h"
 #include "library/library.h"
+#include "options/table.h"
 #include "rules/box_set.h"
 #include "rules/commands.h"
 #include "rules/error_text.h"
@@ -141,10 +142,7 @@ std::string InitialTarget(char separator) {
 
 char LocaleSeparator() noexcept { return ReadLocaleNumberFormat().decimal_separator; }
 
-bool IsUsableSeparator(char c) noexcept {
-  return !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != 'e' && c != 'E' && c != ' ' &&
-         c != '\0';
-}
+bool IsUsableSeparator(char c) noexcept { return options::IsUsableSeparator(c); }
 
 std::string_view BatchCells::Cell(std::size_t record, std::size_t cell) const noexcept {
   const std::size_t at = record * kBatchCells + cell;

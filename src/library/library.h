@@ -104,6 +104,9 @@ void Batch(const BatchRecords& records, char separator, unsigned jobs, BatchCell
 // The six method names and the six odds format names, as the terminal command spells them.
 std::array<std::string_view, 6> MethodNames() noexcept;
 std::array<std::string_view, 6> OddsFormatNames() noexcept;
+// The packages' keywords for the terminal command's options, from its option table ("winners",
+// "fmt" for --in, "round", …): a package's call names an option of the terminal by one of these.
+std::vector<std::string_view> OptionKeywords();
 
 // `markets` markets of `outcomes` odds each, row-major: numbers (a figure of `format`, taken as
 // the value it holds) or texts (read as the terminal command reads an odds argument; fractional

@@ -7,6 +7,7 @@
 #include "market/market.h"
 #include "market/market_text.h"
 #include "market/reprice.h"
+#include "options/table.h"
 
 namespace payout::library {
 
@@ -92,6 +93,14 @@ std::array<std::string_view, 6> MethodNames() noexcept {
   for (std::size_t i = 0; i < names.size(); ++i)
     names[i] = market::MethodName(market::kAllMethods[i]);
   return names;
+}
+
+std::vector<std::string_view> OptionKeywords() {
+  std::vector<std::string_view> keywords;
+  for (const options::Rule& rule : options::Rules()) {
+    if (!rule.keyword.empty()) keywords.push_back(rule.keyword);
+  }
+  return keywords;
 }
 
 std::array<std::string_view, 6> OddsFormatNames() noexcept {

@@ -1,14 +1,13 @@
 // The market workbench's one call, analyse(query): the page's fields in (the texts of the
 // options of payoutcalc reprice), every text of its tables out, taken from the same reports as
 // payoutcalc market and reprice write theirs from, so the page holds no number formatting of
-// its own. Problems come back per field, in payoutcalc's words: a value it cannot take with the
-// full stop its error line ends with, an option it does not know as its usage line says it.
+// its own. Problems come back per field, in payoutcalc's words: a bad option value as its
+// command line refuses it, odds or a target it cannot read with the full stop its error line
+// ends with.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
 #include <array>
-#include <charconv>
-#include <climits>
 #include <cstddef>
 #include <initializer_list>
 #include <optional>
@@ -26,6 +25,7 @@
 #include "market/reprice.h"
 #include "market/reprice_report.h"
 #include "market/rounding.h"
+#include "options/table.h"
 #include "rules/error_text.h"
 
 namespace payout::market_web {
@@ -34,22 +34,11 @@ namespace {
 using emscripten::val;
 using market::InputError;
 using market::Market;
-using market::Method;
-using market::OddsFormat;
 using market::Real;
+using Options = options::Values;
 
 // The page writes numbers with a point, as payoutcalc does in the C locale.
 constexpr char kSeparator = '.';
-
-struct Options {
-  int winners = 1;
-  OddsFormat in = OddsFormat::kDecimal;
-  OddsFormat out = OddsFormat::kDecimal;
-  int decimals = 3;
-  Method method = Method::kMultiplicative;
-  std::optional<market::Grid> grid;
-  market::RoundingMode mode = market::RoundingMode::kNearest;
-};
 
 // A field of the query: absent (undefined or null) means the option's default.
 std::optional<std::string> Field(const val& query, const char* name) {
@@ -58,65 +47,23 @@ std::optional<std::string> Field(const val& query, const char* name) {
   return v.as<std::string>();
 }
 
-std::string BadValue(std::string_view option, std::string_view text) {
-  return "bad value for --" + std::string(option) + ": '" + std::string(text) + "'";
-}
+// The page's fields that are options of payoutcalc reprice, each named as its option without
+// the dashes, in the order their problems are listed.
+constexpr std::string_view kOptionFields[] = {"winners", "decimals", "in",  "out",
+                                              "method",  "round",    "mode"};
+constexpr unsigned kFieldOptions = options::kWinners | options::kDecimals | options::kIn |
+                                   options::kOut | options::kMethod | options::kRound |
+                                   options::kMode;
 
-// As payoutcalc reads a count: digits only, within [low, high].
-bool ReadCount(std::string_view text, long low, long high, long& value) {
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size() && value >= low && value <= high;
-}
-
-// Reads every option the query holds; a bad one is reported beside its field and leaves the
-// default in place.
+// Reads every option the query holds, as payoutcalc reads it; a bad one is reported beside its
+// field, in payoutcalc's words, and leaves the default in place.
 void ReadOptions(const val& query, Options& o, val& errors) {
-  auto fail = [&](const char* field, const std::string& message) { errors.set(field, message); };
-  long number = 0;
-  if (const auto v = Field(query, "winners")) {
-    if (ReadCount(*v, 1, INT_MAX - 1, number)) {
-      o.winners = static_cast<int>(number);
-    } else {
-      fail("winners", BadValue("winners", *v));
-    }
-  }
-  if (const auto v = Field(query, "decimals")) {
-    if (ReadCount(*v, 0, 18, number)) {
-      o.decimals = static_cast<int>(number);
-    } else {
-      fail("decimals", BadValue("decimals", *v));
-    }
-  }
-  for (const char* name : {"in", "out"}) {
-    if (const auto v = Field(query, name)) {
-      const auto format = market::ParseOddsFormat(*v);
-      if (format) {
-        (std::string_view(name) == "in" ? o.in : o.out) = *format;
-      } else {
-        fail(name, BadValue(name, *v));
-      }
-    }
-  }
-  if (const auto v = Field(query, "method")) {
-    if (const auto method = market::ParseMethod(*v)) {
-      o.method = *method;
-    } else {
-      fail("method", BadValue("method", *v));
-    }
-  }
-  if (const auto v = Field(query, "round"); v && *v != "none") {
-    if (const auto grid = market::ParseGrid(*v)) {
-      o.grid = *grid;
-    } else {
-      fail("round", BadValue("round", *v));
-    }
-  }
-  if (const auto v = Field(query, "mode")) {
-    if (const auto mode = market::ParseRoundingMode(*v)) {
-      o.mode = *mode;
-    } else {
-      fail("mode", BadValue("mode", *v));
-    }
+  for (const std::string_view field : kOptionFields) {
+    const std::string name(field);
+    const auto v = Field(query, name.c_str());
+    if (!v) continue;
+    const options::Rule* rule = options::Find("--" + name, kFieldOptions);
+    if (!rule->read(*v, o)) errors.set(name, rule->refusal(rule->name, *v));
   }
 }
 

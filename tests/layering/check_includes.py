@@ -21,6 +21,7 @@ LAYERS = {
     "calc": dict(uses=(), toolkit=None, system=False),
     "rules": dict(uses=("calc",), toolkit=None, system=False),
     "market": dict(uses=("calc",), toolkit=None, system=False),
+    "options": dict(uses=("market",), toolkit=None, system=False),
     "platform": dict(uses=("calc", "rules"), toolkit=None, system=True),
     "platform/qt": dict(uses=("platform",), toolkit="qt", system=True),
     "platform/win32": dict(uses=("platform",), toolkit="win32", system=True),
@@ -28,9 +29,9 @@ LAYERS = {
     "window": dict(uses=("platform",), toolkit=None, system=False),
     "main": dict(uses=("window", "platform/qt", "platform/win32", "platform/web"), toolkit=None,
                  system=False),
-    "cli": dict(uses=("calc", "rules", "market"), toolkit=None, system=True),
-    "market_web": dict(uses=("market", "rules"), toolkit="web", system=True),
-    "library": dict(uses=("calc", "rules", "market"), toolkit=None, system=False),
+    "cli": dict(uses=("calc", "rules", "market", "options"), toolkit=None, system=True),
+    "market_web": dict(uses=("market", "rules", "options"), toolkit="web", system=True),
+    "library": dict(uses=("calc", "rules", "market", "options"), toolkit=None, system=False),
 }
 
 # Single headers outside a layer's rule, each with its reason.

@@ -8,8 +8,10 @@
 #include "calc/errors.h"
 #include "calc/number_format.h"
 #include "cli/cli.h"
+#include "cli/commands.h"
 #include "cli/csv.h"
 #include "cli/record_stream.h"
+#include "options/command_line.h"
 #include "rules/commands.h"
 #include "rules/error_text.h"
 #include "rules/quote.h"
@@ -121,62 +123,29 @@ class BatchHandler {
   RecordQuoter quoter_;
 };
 
-// --jobs N or --jobs=N at args[i], i moved past it; nothing when args[i] is no --jobs. Sets
-// `problem` for a value it cannot use.
-bool TakeJobsOption(Arguments args, std::size_t& i, unsigned& jobs, std::string& problem) {
-  constexpr std::string_view kName = "--jobs";
-  const std::string_view arg = args[i];
-  std::string_view value;
-  if (arg == kName) {
-    if (i + 1 >= args.size()) {
-      problem = "missing value for --jobs";
-      ++i;
-      return true;
-    }
-    value = args[i + 1];
-    i += 2;
-  } else if (arg.starts_with(kName) && arg.size() > kName.size() && arg[kName.size()] == '=') {
-    value = arg.substr(kName.size() + 1);
-    ++i;
-  } else {
-    return false;
-  }
-  if (!ReadJobs(value, jobs)) {
-    problem = kJobsRefusal;
-    problem += value;
-  }
-  return true;
-}
-
 int RunBatch(const Context& context, Arguments args) {
-  unsigned jobs = UsableCores();
+  options::Values values;
   std::vector<const char*> paths;
   bool options_end = false;
   for (std::size_t i = 0; i < args.size();) {
-    const std::string_view arg = args[i];
-    if (!options_end && arg == "--help" && i == 0) {
-      context.out->Write(kBatchUsage);
-      return kExitOk;
-    }
-    if (!options_end && arg == "--") {
-      options_end = true;
-      ++i;
-      continue;
-    }
-    std::string problem;
-    if (!options_end && TakeJobsOption(args, i, jobs, problem)) {
-      if (!problem.empty()) {
-        PrintProblem(context, "batch", problem);
+    if (!options_end) {
+      options::Step step;
+      try {
+        step = options::Take(args, i, options::kJobs, kBatchGrammar, values);
+      } catch (const options::UsageProblem& problem) {
+        PrintProblem(context, "batch", problem.message);
         return kExitUsage;
       }
-      continue;
-    }
-    if (!options_end && arg.size() > 1 && arg.starts_with("-")) {
-      PrintProblem(context, "batch", "unknown option: " + std::string(arg));
-      return kExitUsage;
+      if (step == options::Step::kHelp) {
+        context.out->Write(kBatchUsage);
+        return kExitOk;
+      }
+      options_end = step == options::Step::kEnd;
+      if (step != options::Step::kArgument) continue;
     }
     paths.push_back(args[i++]);
   }
+  const unsigned jobs = values.jobs > 0 ? values.jobs : UsableCores();
   if (paths.size() > 1) {
     PrintProblem(context, "batch", "too many arguments");
     std::fwrite(kBatchUsage.data(), 1, kBatchUsage.size(), context.err);
@@ -200,12 +169,8 @@ int RunBatch(const Context& context, Arguments args) {
       [](CsvWriter& out, const FirstRecord*) { WriteHeader(out); });
 }
 
-constexpr Subcommand kBatchSubcommands[] = {
-    {"batch", kBatchUsage, 0, 3, RunBatch, true},
-};
-
 }  // namespace
 
-std::span<const Subcommand> BatchSubcommands() { return kBatchSubcommands; }
+extern const Subcommand kBatchCommand{"batch", kBatchUsage, 0, 3, RunBatch, options::kJobs};
 
 }  // namespace payout::cli
