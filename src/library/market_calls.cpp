@@ -88,19 +88,11 @@ std::string Refusal(market::Method method, const market::MethodResult& result) {
 }  // namespace
 
 std::array<std::string_view, 6> MethodNames() noexcept {
-  std::array<std::string_view, 6> names;
-  for (std::size_t i = 0; i < names.size(); ++i)
-    names[i] = market::MethodName(market::kAllMethods[i]);
-  return names;
+  return market::NamesOf(market::MethodTable());
 }
 
 std::array<std::string_view, 6> OddsFormatNames() noexcept {
-  constexpr OddsFormat kFormats[] = {OddsFormat::kDecimal,  OddsFormat::kFractional,
-                                     OddsFormat::kAmerican, OddsFormat::kHongKong,
-                                     OddsFormat::kMalay,    OddsFormat::kIndonesian};
-  std::array<std::string_view, 6> names;
-  for (std::size_t i = 0; i < names.size(); ++i) names[i] = market::OddsFormatName(kFormats[i]);
-  return names;
+  return market::NamesOf(market::kOddsFormats);
 }
 
 std::optional<std::string> ShapeProblem(const MarketOdds& odds) {
