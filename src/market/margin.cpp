@@ -542,6 +542,15 @@ static_assert(InValueOrder(kMethodTable));
 
 const std::array<MethodRow, 6>& MethodTable() noexcept { return kMethodTable; }
 
+std::string Refusal(Method method, const MethodResult& result) {
+  std::string text(MethodName(method));
+  text += ' ';
+  text += StatusName(result.status);
+  text += ": ";
+  text += result.reason;
+  return text;
+}
+
 MethodResult RemoveMargin(Method method, std::span<const Real> implied, int winners,
                           std::span<Real> fair) {
   const Real k = winners;

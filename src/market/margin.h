@@ -18,6 +18,7 @@
 #include <limits>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "market/names.h"
@@ -67,8 +68,8 @@ struct RepriceTask {
   Parameter parameter;
 };
 
-// One margin method: its names, its rule as the tables write it, and its two steps. Everything
-// that differs from method to method is here, so that a new method is one more row.
+// One margin method: its names, its rule as the tables write it, and its two steps. The
+// terminal, the packages and the reports take every method-specific text from here.
 struct MethodRow {
   Method value;
   std::string_view name;              // as payoutcalc spells it: "odds-ratio"
@@ -98,6 +99,10 @@ inline std::string_view MethodName(Method method) noexcept { return NameOf(Metho
 inline std::optional<Method> ParseMethod(std::string_view name) noexcept {
   return ValueOf(MethodTable(), name);
 }
+
+// Why a result that is not Ok is no answer: "power not converged: the residual stayed above
+// 1e-15".
+std::string Refusal(Method method, const MethodResult& result);
 
 // For a market that passes Validate (n >= 2, odds above 1, 1 <= winners < n):
 // writes the fair probabilities of `implied` (n values, each in (0, 1)) for `winners` winners
