@@ -467,26 +467,30 @@ void ToOdds(std::span<Real> probabilities) noexcept {
   for (Real& p : probabilities) p = 1.0L / p;
 }
 
-MethodResult RepriceMultiplicative(const RepriceTask& t, std::span<Real> out) {
+// The task's fields are copied out first: `out` holds the same type, so that through the
+// reference every store would make the compiler read them again.
+MethodResult RepriceMultiplicative(const RepriceTask& task, std::span<Real> out) {
+  const auto [odds, k, target, target_sum, parameter] = task;
   const Real booksum = Sum(out);
-  const Real rate = t.winners / booksum;
-  for (std::size_t i = 0; i < t.odds.size(); ++i) out[i] = ScaleToPayout(t.odds[i], t.target, rate);
+  const Real rate = k / booksum;
+  for (std::size_t i = 0; i < odds.size(); ++i) out[i] = ScaleToPayout(odds[i], target, rate);
   MethodResult result;
   result.status = Status::kClosedForm;
-  result.parameter = t.target_sum / t.winners;
+  result.parameter = target_sum / k;
   Real sum = 0.0L;
   for (const Real o : out) sum += 1.0L / o;
-  result.residual = std::fabs(sum - t.target_sum);
+  result.residual = std::fabs(sum - target_sum);
   return result;
 }
 
-MethodResult RepriceAdditive(const RepriceTask& t, std::span<Real> out) {
+MethodResult RepriceAdditive(const RepriceTask& task, std::span<Real> out) {
+  const auto [odds, k, target, target_sum, parameter] = task;
   // pi + (target_sum - S)/n: the fair step and the new margin in one, so that the original
   // payout gives back the original odds exactly.
   const Real n = static_cast<Real>(out.size());
-  const Real shift = (t.target_sum - Sum(out)) / n;
+  const Real shift = (target_sum - Sum(out)) / n;
   for (Real& pi : out) pi += shift;
-  MethodResult result = ClosedForm((t.target_sum - t.winners) / n, out, t.target_sum);
+  MethodResult result = ClosedForm((target_sum - k) / n, out, target_sum);
   ToOdds(out);
   return result;
 }
