@@ -467,8 +467,8 @@ void ToOdds(std::span<Real> probabilities) noexcept {
   for (Real& p : probabilities) p = 1.0L / p;
 }
 
-// The task's fields are copied out first: `out` holds the same type, so that through the
-// reference every store would make the compiler read them again.
+// The task's fields are copied first: `out` holds Reals too, so that through the reference the
+// compiler would read them again after every store.
 MethodResult RepriceMultiplicative(const RepriceTask& task, std::span<Real> out) {
   const auto [odds, k, target, target_sum, parameter] = task;
   const Real booksum = Sum(out);
