@@ -163,8 +163,8 @@ val Names() {
   out.set("methods", Strings(library::MethodNames()));
   out.set("formats", Strings(library::OddsFormatNames()));
   std::vector<std::string_view> parameters;
-  for (const market::Method method : market::kAllMethods) {
-    parameters.push_back(market::ParameterName(method));
+  for (const market::MethodRow& method : market::MethodTable()) {
+    parameters.push_back(method.parameter_name);
   }
   out.set("parameters", Strings(parameters));
   out.set("options", Strings(library::OptionKeywords()));

@@ -83,15 +83,15 @@ void RunReprice(benchmark::State& state, Method method, std::size_t n) {
 }  // namespace payout::market
 
 int main(int argc, char** argv) {
-  using payout::market::kAllMethods;
-  using payout::market::MethodName;
+  using payout::market::MethodTable;
   // fair/power/3: fair probabilities by the power method on 3-way markets; reprice/...: the
   // odds at payout 0.95.
   for (const char* kind : {"fair", "reprice"}) {
     for (const std::size_t n : {3, 10}) {
-      for (const auto method : kAllMethods) {
+      for (const auto& row : MethodTable()) {
+        const auto method = row.value;
         const std::string name =
-            std::string(kind) + "/" + std::string(MethodName(method)) + "/" + std::to_string(n);
+            std::string(kind) + "/" + std::string(row.name) + "/" + std::to_string(n);
         const bool fair = std::string_view(kind) == "fair";
         benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
           if (fair) {

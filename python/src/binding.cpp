@@ -9,6 +9,7 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -440,7 +441,8 @@ py::tuple ConvertOdds(const py::array& array, const std::string& src, const std:
   return py::make_tuple(FiguresOrTexts(figures, cells, texts), ProblemsOf(problems));
 }
 
-py::tuple Names(const std::array<std::string_view, 6>& names) {
+template <std::size_t N>
+py::tuple Names(const std::array<std::string_view, N>& names) {
   py::list list;
   for (const std::string_view name : names) list.append(Text(name));
   return py::tuple(list);
@@ -463,7 +465,7 @@ PYBIND11_MODULE(_core, module) {
   });
   module.def("locale_separator", [] { return Text(std::string(1, lib::LocaleSeparator())); });
   module.def("parameter_name", [](const std::string& method) {
-    return Text(payout::market::ParameterName(MethodOf(method)));
+    return Text(payout::market::MethodRowOf(MethodOf(method)).parameter_name);
   });
   module.def("number_text", [](double value) { return Text(lib::NumberText(value)); });
   module.attr("METHODS") = Names(lib::MethodNames());
@@ -471,13 +473,7 @@ PYBIND11_MODULE(_core, module) {
   py::list keywords;
   for (const std::string_view keyword : lib::OptionKeywords()) keywords.append(Text(keyword));
   module.attr("OPTION_KEYWORDS") = py::tuple(keywords);
-  py::list statuses;
-  for (const auto status :
-       {payout::market::Status::kClosedForm, payout::market::Status::kConverged,
-        payout::market::Status::kNoConvergence, payout::market::Status::kUndefined}) {
-    statuses.append(Text(payout::market::StatusName(status)));
-  }
-  module.attr("STATUS_NAMES") = py::tuple(statuses);
+  module.attr("STATUS_NAMES") = Names(payout::market::NamesOf(payout::market::kStatuses));
   py::list columns;
   for (const std::string_view name : lib::kBatchColumns) columns.append(Text(name));
   module.attr("BATCH_COLUMNS") = py::tuple(columns);

@@ -77,22 +77,10 @@ void Fill(double* row, std::size_t n, double value) {
   for (std::size_t i = 0; i < n; ++i) row[i] = value;
 }
 
-std::string Refusal(market::Method method, const market::MethodResult& result) {
-  std::string text(market::MethodName(method));
-  text += ' ';
-  text += market::StatusName(result.status);
-  text += ": ";
-  text += result.reason;
-  return text;
-}
-
 }  // namespace
 
 std::array<std::string_view, 6> MethodNames() noexcept {
-  std::array<std::string_view, 6> names;
-  for (std::size_t i = 0; i < names.size(); ++i)
-    names[i] = market::MethodName(market::kAllMethods[i]);
-  return names;
+  return market::NamesOf(market::MethodTable());
 }
 
 std::vector<std::string_view> OptionKeywords() {
@@ -104,12 +92,7 @@ std::vector<std::string_view> OptionKeywords() {
 }
 
 std::array<std::string_view, 6> OddsFormatNames() noexcept {
-  constexpr OddsFormat kFormats[] = {OddsFormat::kDecimal,  OddsFormat::kFractional,
-                                     OddsFormat::kAmerican, OddsFormat::kHongKong,
-                                     OddsFormat::kMalay,    OddsFormat::kIndonesian};
-  std::array<std::string_view, 6> names;
-  for (std::size_t i = 0; i < names.size(); ++i) names[i] = market::OddsFormatName(kFormats[i]);
-  return names;
+  return market::NamesOf(market::kOddsFormats);
 }
 
 std::optional<std::string> ShapeProblem(const MarketOdds& odds) {
@@ -170,7 +153,7 @@ void Devig(const MarketOdds& odds, market::Method method, const DevigOut& out, O
       result = market::RemoveMargin(method, row, odds.winners, fair);
       status = static_cast<std::uint8_t>(result.status);
       answered = result.Ok();
-      if (!answered) problem = Refusal(method, result);
+      if (!answered) problem = market::Refusal(method, result);
     }
     if (out.status != nullptr) out.status[m] = status;
     if (!answered) {

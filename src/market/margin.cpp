@@ -352,9 +352,9 @@ MethodResult RemoveStandardError(std::span<const Real> implied, Real k, std::spa
 // fair probabilities on entry and the new implied probabilities on return.
 
 // The power margin at another booksum is a power of the implied probabilities too:
-// (pi^lambda)^mu = pi^nu. `values` holds the implied probabilities on entry. The odds come
-// from the second solve alone, which starts from the logarithms, not from the first's values.
-MethodResult RepricePower(std::span<Real> values, Real k, Real target_sum, Parameter parameter) {
+// (pi^lambda)^mu = pi^nu. The odds come from the second solve alone, which starts from the
+// logarithms, not from the first's values.
+MethodResult PowerAtTarget(std::span<Real> values, Real k, Real target_sum, Parameter parameter) {
   PowerLogs logs(values);
   if (parameter == Parameter::kLeftOut) {
     MethodResult result = Finish(SolvePower(logs, target_sum, 1.0L, values), values, target_sum);
@@ -460,94 +460,105 @@ MethodResult ApplyStandardError(std::span<Real> values, Real target_sum, Real s)
   return Finish(root, values, target_sum);
 }
 
+// --- Each method's Reprice step: `out` holds the implied probabilities on entry, the odds on
+// return.
+
+void ToOdds(std::span<Real> probabilities) noexcept {
+  for (Real& p : probabilities) p = 1.0L / p;
+}
+
+// The task's fields are copied first: `out` holds Reals too, so that through the reference the
+// compiler would read them again after every store.
+MethodResult RepriceMultiplicative(const RepriceTask& task, std::span<Real> out) {
+  const auto [odds, k, target, target_sum, parameter] = task;
+  const Real booksum = Sum(out);
+  const Real rate = k / booksum;
+  for (std::size_t i = 0; i < odds.size(); ++i) out[i] = ScaleToPayout(odds[i], target, rate);
+  MethodResult result;
+  result.status = Status::kClosedForm;
+  result.parameter = target_sum / k;
+  Real sum = 0.0L;
+  for (const Real o : out) sum += 1.0L / o;
+  result.residual = std::fabs(sum - target_sum);
+  return result;
+}
+
+MethodResult RepriceAdditive(const RepriceTask& task, std::span<Real> out) {
+  const auto [odds, k, target, target_sum, parameter] = task;
+  // pi + (target_sum - S)/n: the fair step and the new margin in one, so that the original
+  // payout gives back the original odds exactly.
+  const Real n = static_cast<Real>(out.size());
+  const Real shift = (target_sum - Sum(out)) / n;
+  for (Real& pi : out) pi += shift;
+  MethodResult result = ClosedForm((target_sum - k) / n, out, target_sum);
+  ToOdds(out);
+  return result;
+}
+
+MethodResult RepricePower(const RepriceTask& t, std::span<Real> out) {
+  MethodResult result = PowerAtTarget(out, t.winners, t.target_sum, t.parameter);
+  if (result.status != Status::kUndefined) ToOdds(out);
+  return result;
+}
+
+// The margin taken out in place, then the new one put in from the fair parameter.
+template <MethodResult (*Remove)(std::span<const Real>, Real, std::span<Real>),
+          MethodResult (*Apply)(std::span<Real>, Real, Real)>
+MethodResult RemoveThenApply(const RepriceTask& t, std::span<Real> out) {
+  const MethodResult fair = Remove(out, t.winners, out);
+  if (!fair.Ok()) return fair;
+  MethodResult result = Apply(out, t.target_sum, fair.parameter);
+  if (result.status == Status::kUndefined) return result;
+  result.iterations += fair.iterations;
+  ToOdds(out);
+  return result;
+}
+
+constexpr std::array<MethodRow, 6> kMethodTable = {{
+    {Method::kMultiplicative, "multiplicative", "S/k", "Σ/k", "pᵢ = πᵢ / Σ", "pᵢ = πᵢ · k / Σ",
+     RemoveMultiplicative, RepriceMultiplicative},
+    {Method::kAdditive, "additive", "m", "m",
+     "pᵢ = πᵢ − (Σ − 1) / n;\nthe same rule as margin weights proportional to the odds, "
+     "oᵢ* = n·oᵢ / (n − M·oᵢ) with M = Σ − 1",
+     "pᵢ = πᵢ − (Σ − k) / n;\nthe same rule as margin weights proportional to the odds, "
+     "oᵢ* = n·oᵢ / (n − M·oᵢ) with M = Σ − k",
+     RemoveAdditive, RepriceAdditive},
+    {Method::kPower, "power", "lambda", "λ", "pᵢ = πᵢ^λ, λ solved for Σpᵢ = 1",
+     "pᵢ = πᵢ^λ, λ solved for Σpᵢ = k", RemovePower, RepricePower},
+    {Method::kShin, "shin", "z", "z",
+     "pᵢ = (√(z² + 4(1 − z)·πᵢ²/Σ) − z) / (2(1 − z)), z solved for Σpᵢ = 1",
+     "pᵢ = (√(z² + 4(1 − z)·πᵢ²/Σ) − z) / (2(1 − z)), z solved for Σpᵢ = 1", RemoveShin,
+     RemoveThenApply<RemoveShin, ApplyShin>},
+    {Method::kOddsRatio, "odds-ratio", "c", "c",
+     "pᵢ = πᵢ / (c + πᵢ − c·πᵢ), c solved for Σpᵢ = 1;\nthe same as moving every logit "
+     "ln(πᵢ/(1 − πᵢ)) down by ln c",
+     "pᵢ = πᵢ / (c + πᵢ − c·πᵢ), c solved for Σpᵢ = k;\nthe same as moving every logit "
+     "ln(πᵢ/(1 − πᵢ)) down by ln c",
+     RemoveOddsRatio, RemoveThenApply<RemoveOddsRatio, ApplyOddsRatio>},
+    {Method::kStandardError, "standard-error", "s", "s",
+     "pᵢ = πᵢ − s·√(1 − πᵢ), s = (Σ − 1) / Σⱼ√(1 − πⱼ)",
+     "pᵢ = πᵢ − s·√(1 − πᵢ), s = (Σ − k) / Σⱼ√(1 − πⱼ)", RemoveStandardError,
+     RemoveThenApply<RemoveStandardError, ApplyStandardError>},
+}};
+static_assert(InValueOrder(kMethodTable));
+
 }  // namespace
 
-std::string_view MethodName(Method method) noexcept {
-  switch (method) {
-    case Method::kMultiplicative:
-      return "multiplicative";
-    case Method::kAdditive:
-      return "additive";
-    case Method::kPower:
-      return "power";
-    case Method::kShin:
-      return "shin";
-    case Method::kOddsRatio:
-      return "odds-ratio";
-    case Method::kStandardError:
-      return "standard-error";
-  }
-  return "";
-}
+const std::array<MethodRow, 6>& MethodTable() noexcept { return kMethodTable; }
 
-std::optional<Method> ParseMethod(std::string_view name) noexcept {
-  for (const Method method : kAllMethods) {
-    if (MethodName(method) == name) return method;
-  }
-  return std::nullopt;
-}
-
-std::string_view ParameterName(Method method) noexcept {
-  switch (method) {
-    case Method::kMultiplicative:
-      return "S/k";
-    case Method::kAdditive:
-      return "m";
-    case Method::kPower:
-      return "lambda";
-    case Method::kShin:
-      return "z";
-    case Method::kOddsRatio:
-      return "c";
-    case Method::kStandardError:
-      return "s";
-  }
-  return "";
-}
-
-std::string_view ParameterSymbol(Method method) noexcept {
-  switch (method) {
-    case Method::kMultiplicative:
-      return "Σ/k";
-    case Method::kPower:
-      return "λ";
-    default:
-      return ParameterName(method);
-  }
-}
-
-std::string_view StatusName(Status status) noexcept {
-  switch (status) {
-    case Status::kClosedForm:
-      return "closed form";
-    case Status::kConverged:
-      return "converged";
-    case Status::kNoConvergence:
-      return "not converged";
-    case Status::kUndefined:
-      return "undefined";
-  }
-  return "";
+std::string Refusal(Method method, const MethodResult& result) {
+  std::string text(MethodName(method));
+  text += ' ';
+  text += StatusName(result.status);
+  text += ": ";
+  text += result.reason;
+  return text;
 }
 
 MethodResult RemoveMargin(Method method, std::span<const Real> implied, int winners,
                           std::span<Real> fair) {
   const Real k = winners;
-  switch (method) {
-    case Method::kMultiplicative:
-      return RemoveMultiplicative(implied, k, fair);
-    case Method::kAdditive:
-      return RemoveAdditive(implied, k, fair);
-    case Method::kPower:
-      return RemovePower(implied, k, fair);
-    case Method::kShin:
-      return RemoveShin(implied, k, fair);
-    case Method::kOddsRatio:
-      return RemoveOddsRatio(implied, k, fair);
-    case Method::kStandardError:
-      return RemoveStandardError(implied, k, fair);
-  }
-  return Undefined("unknown method");
+  return MethodRowOf(method).remove(implied, k, fair);
 }
 
 MethodResult Reprice(Method method, std::span<const Real> odds, int winners, Real target,
@@ -560,60 +571,8 @@ MethodResult Reprice(Method method, std::span<const Real> odds, int winners, Rea
                   odds.size());
     throw InputError(std::string(text) + ": no odds above 1 reach it");
   }
-  const Real target_sum = k / target;
   ImpliedProbabilities(odds, out);
-
-  if (method == Method::kMultiplicative) {
-    const Real booksum = Sum(out);
-    const Real rate = k / booksum;
-    for (std::size_t i = 0; i < odds.size(); ++i) out[i] = ScaleToPayout(odds[i], target, rate);
-    MethodResult result;
-    result.status = Status::kClosedForm;
-    result.parameter = target_sum / k;
-    Real sum = 0.0L;
-    for (const Real o : out) sum += 1.0L / o;
-    result.residual = std::fabs(sum - target_sum);
-    return result;
-  }
-  if (method == Method::kAdditive) {
-    // pi + (target_sum - S)/n: the fair step and the new margin in one, so that the original
-    // payout gives back the original odds exactly.
-    const Real shift = (target_sum - Sum(out)) / n;
-    for (Real& pi : out) pi += shift;
-    MethodResult result = ClosedForm((target_sum - k) / n, out, target_sum);
-    for (Real& pi : out) pi = 1.0L / pi;
-    return result;
-  }
-
-  if (method == Method::kPower) {
-    MethodResult result = RepricePower(out, k, target_sum, parameter);
-    if (result.status != Status::kUndefined) {
-      for (Real& pi : out) pi = 1.0L / pi;
-    }
-    return result;
-  }
-
-  // out holds the implied probabilities: take the margin out in place, then put the new one in.
-  const MethodResult fair = RemoveMargin(method, out, winners, out);
-  if (!fair.Ok()) return fair;
-  MethodResult result;
-  switch (method) {
-    case Method::kShin:
-      result = ApplyShin(out, target_sum, fair.parameter);
-      break;
-    case Method::kOddsRatio:
-      result = ApplyOddsRatio(out, target_sum, fair.parameter);
-      break;
-    case Method::kStandardError:
-      result = ApplyStandardError(out, target_sum, fair.parameter);
-      break;
-    default:
-      return Undefined("unknown method");
-  }
-  if (result.status == Status::kUndefined) return result;
-  result.iterations += fair.iterations;
-  for (Real& pi : out) pi = 1.0L / pi;
-  return result;
+  return MethodRowOf(method).reprice({odds, k, target, k / target, parameter}, out);
 }
 
 }  // namespace payout::market

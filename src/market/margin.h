@@ -14,28 +14,19 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <limits>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
+#include "market/names.h"
 #include "market/real.h"
 
 namespace payout::market {
 
 enum class Method { kMultiplicative, kAdditive, kPower, kShin, kOddsRatio, kStandardError };
-
-inline constexpr std::array<Method, 6> kAllMethods = {
-    Method::kMultiplicative, Method::kAdditive,  Method::kPower,
-    Method::kShin,           Method::kOddsRatio, Method::kStandardError};
-
-// "multiplicative", "additive", "power", "shin", "odds-ratio", "standard-error".
-std::string_view MethodName(Method method) noexcept;
-std::optional<Method> ParseMethod(std::string_view name) noexcept;
-// The parameter's symbol, in ASCII for machines ("S/k", "m", "lambda", "z", "c", "s") and as
-// shown to people ("S/k", "m", "λ", "z", "c", "s").
-std::string_view ParameterName(Method method) noexcept;
-std::string_view ParameterSymbol(Method method) noexcept;
 
 enum class Status {
   kClosedForm,     // no solve needed
@@ -43,7 +34,13 @@ enum class Status {
   kNoConvergence,  // the solver stopped short: the values written are its best, not a result
   kUndefined,      // the method does not apply to this market: nothing is written
 };
-std::string_view StatusName(Status status) noexcept;  // "closed form", "converged", ...
+inline constexpr std::array<Named<Status>, 4> kStatuses = {
+    {{Status::kClosedForm, "closed form"},
+     {Status::kConverged, "converged"},
+     {Status::kNoConvergence, "not converged"},
+     {Status::kUndefined, "undefined"}}};
+static_assert(InValueOrder(kStatuses));
+inline std::string_view StatusName(Status status) noexcept { return NameOf(kStatuses, status); }
 
 // The largest |sum - total| a solved method may leave.
 inline constexpr Real kResidualLimit = 1e-15L;
@@ -57,6 +54,55 @@ struct MethodResult {
 
   bool Ok() const noexcept { return status == Status::kClosedForm || status == Status::kConverged; }
 };
+
+// Whether Reprice reports the parameter of the new odds (see there).
+enum class Parameter { kComputed, kLeftOut };
+
+// A market to reprice, as Reprice hands it to a method: its odds and winners, the target payout
+// and the booksum that gives (winners / target).
+struct RepriceTask {
+  std::span<const Real> odds;
+  Real winners;
+  Real target;
+  Real target_sum;
+  Parameter parameter;
+};
+
+// One margin method: its names, its rule as the tables write it, and its two steps. The
+// terminal, the packages and the reports take every method-specific text from here.
+struct MethodRow {
+  Method value;
+  std::string_view name;              // as payoutcalc spells it: "odds-ratio"
+  std::string_view parameter_name;    // in ASCII, for machines: "lambda"
+  std::string_view parameter_symbol;  // as shown to people: "λ"
+  // The rule for one winner and for k winners; a second line (after '\n') where the rule has a
+  // second form.
+  std::string_view rule_one;
+  std::string_view rule_many;
+  // RemoveMargin's step: the fair probabilities of `implied` for `winners` into `fair`.
+  MethodResult (*remove)(std::span<const Real> implied, Real winners, std::span<Real> fair);
+  // Reprice's step, for a target Reprice has checked: `out` holds the market's implied
+  // probabilities on entry and the odds at the target on return.
+  MethodResult (*reprice)(const RepriceTask& task, std::span<Real> out);
+
+  std::string_view Rule(int winners) const noexcept { return winners == 1 ? rule_one : rule_many; }
+};
+
+// The six methods in the order the tables show them, row i holding the method of value i.
+const std::array<MethodRow, 6>& MethodTable() noexcept;
+inline const MethodRow& MethodRowOf(Method method) noexcept {
+  return MethodTable()[static_cast<std::size_t>(method)];
+}
+
+// "multiplicative", "additive", "power", "shin", "odds-ratio", "standard-error".
+inline std::string_view MethodName(Method method) noexcept { return NameOf(MethodTable(), method); }
+inline std::optional<Method> ParseMethod(std::string_view name) noexcept {
+  return ValueOf(MethodTable(), name);
+}
+
+// Why a result that is not Ok is no answer: "power not converged: the residual stayed above
+// 1e-15".
+std::string Refusal(Method method, const MethodResult& result);
 
 // For a market that passes Validate (n >= 2, odds above 1, 1 <= winners < n):
 // writes the fair probabilities of `implied` (n values, each in (0, 1)) for `winners` winners
@@ -77,7 +123,6 @@ MethodResult RemoveMargin(Method method, std::span<const Real> implied, int winn
 // With the parameter left out, a method that finds it by a solve of its own beside the one for
 // the odds (power's fair lambda) skips that solve: the odds are the same, the result's
 // parameter is NaN and its iterations count the odds' solve alone.
-enum class Parameter { kComputed, kLeftOut };
 MethodResult Reprice(Method method, std::span<const Real> odds, int winners, Real target,
                      std::span<Real> out, Parameter parameter = Parameter::kComputed);
 

@@ -53,31 +53,8 @@ std::string FormatSignificant(Real value, int digits, char separator) {
 
 std::string ParameterText(const MethodResult& r, Method method, char separator) {
   if (r.status == Status::kUndefined) return "undefined";
-  return std::string(ParameterSymbol(method)) + " " + FormatSignificant(r.parameter, 6, separator);
-}
-
-std::string RuleText(Method method, int winners) {
-  const bool one = winners == 1;
-  switch (method) {
-    case Method::kMultiplicative:
-      return one ? "pᵢ = πᵢ / Σ" : "pᵢ = πᵢ · k / Σ";
-    case Method::kAdditive:
-      return std::string(one ? "pᵢ = πᵢ − (Σ − 1) / n" : "pᵢ = πᵢ − (Σ − k) / n") +
-             ";\nthe same rule as margin weights proportional to the odds, oᵢ* = n·oᵢ / (n − "
-             "M·oᵢ)" +
-             (one ? " with M = Σ − 1" : " with M = Σ − k");
-    case Method::kPower:
-      return one ? "pᵢ = πᵢ^λ, λ solved for Σpᵢ = 1" : "pᵢ = πᵢ^λ, λ solved for Σpᵢ = k";
-    case Method::kShin:
-      return "pᵢ = (√(z² + 4(1 − z)·πᵢ²/Σ) − z) / (2(1 − z)), z solved for Σpᵢ = 1";
-    case Method::kOddsRatio:
-      return std::string("pᵢ = πᵢ / (c + πᵢ − c·πᵢ), c solved for Σpᵢ = ") + (one ? "1" : "k") +
-             ";\nthe same as moving every logit ln(πᵢ/(1 − πᵢ)) down by ln c";
-    case Method::kStandardError:
-      return one ? "pᵢ = πᵢ − s·√(1 − πᵢ), s = (Σ − 1) / Σⱼ√(1 − πⱼ)"
-                 : "pᵢ = πᵢ − s·√(1 − πᵢ), s = (Σ − k) / Σⱼ√(1 − πⱼ)";
-  }
-  return "";
+  return std::string(MethodRowOf(method).parameter_symbol) + " " +
+         FormatSignificant(r.parameter, 6, separator);
 }
 
 }  // namespace payout::market

@@ -1,5 +1,5 @@
 // Markets read from the texts people type ([NAME=]ODDS items, a target payout), and the texts
-// of a market's tables that are not odds: outcome labels, parameters, the methods' rules.
+// of a market's tables that are not odds: outcome labels, parameters.
 // payoutcalc and the market page both read and write through these, so that the two take the
 // same texts and show the same cells.
 #pragma once
@@ -33,9 +33,5 @@ std::string FormatSignificant(Real value, int digits, char separator = '.');
 
 // A method's parameter as the tables show it ("λ 1.08017"), or "undefined".
 std::string ParameterText(const MethodResult& result, Method method, char separator = '.');
-
-// The method's rule for a market with `winners` winners; a second line (after '\n') where the
-// rule has a second form.
-std::string RuleText(Method method, int winners);
 
 }  // namespace payout::market

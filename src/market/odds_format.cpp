@@ -75,37 +75,6 @@ std::string WithoutTrailingZeros(std::string text) {
   return text;
 }
 
-}  // namespace
-
-std::optional<OddsFormat> ParseOddsFormat(std::string_view name) noexcept {
-  for (const OddsFormat format :
-       {OddsFormat::kDecimal, OddsFormat::kFractional, OddsFormat::kAmerican, OddsFormat::kHongKong,
-        OddsFormat::kMalay, OddsFormat::kIndonesian}) {
-    if (OddsFormatName(format) == name) return format;
-  }
-  return std::nullopt;
-}
-
-std::string_view OddsFormatName(OddsFormat format) noexcept {
-  switch (format) {
-    case OddsFormat::kDecimal:
-      return "decimal";
-    case OddsFormat::kFractional:
-      return "fractional";
-    case OddsFormat::kAmerican:
-      return "american";
-    case OddsFormat::kHongKong:
-      return "hongkong";
-    case OddsFormat::kMalay:
-      return "malay";
-    case OddsFormat::kIndonesian:
-      return "indonesian";
-  }
-  return "";
-}
-
-namespace {
-
 // Exactly representable powers of ten: 5^k fits 64 bits, and so every Real, up to k = 27.
 constexpr int kExactPowers = 28;
 constexpr Real kPowersOfTen[kExactPowers] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,

@@ -2,19 +2,31 @@
 // Malay 0.80 / -0.80, Indonesian 1.25 / -1.25.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "market/names.h"
 #include "market/real.h"
 
 namespace payout::market {
 
 enum class OddsFormat { kDecimal, kFractional, kAmerican, kHongKong, kMalay, kIndonesian };
-
-// "decimal", "fractional", "american", "hongkong", "malay", "indonesian".
-std::optional<OddsFormat> ParseOddsFormat(std::string_view name) noexcept;
-std::string_view OddsFormatName(OddsFormat format) noexcept;
+inline constexpr std::array<Named<OddsFormat>, 6> kOddsFormats = {
+    {{OddsFormat::kDecimal, "decimal"},
+     {OddsFormat::kFractional, "fractional"},
+     {OddsFormat::kAmerican, "american"},
+     {OddsFormat::kHongKong, "hongkong"},
+     {OddsFormat::kMalay, "malay"},
+     {OddsFormat::kIndonesian, "indonesian"}}};
+static_assert(InValueOrder(kOddsFormats));
+inline std::optional<OddsFormat> ParseOddsFormat(std::string_view name) noexcept {
+  return ValueOf(kOddsFormats, name);
+}
+inline std::string_view OddsFormatName(OddsFormat format) noexcept {
+  return NameOf(kOddsFormats, format);
+}
 
 // Reads a text in `format` as decimal odds above 1. Numbers are plain: an optional sign, digits
 // and at most one `separator`, no blanks; decimal odds may end in an exponent, as the general

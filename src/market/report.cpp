@@ -51,7 +51,7 @@ MethodReport SolveMethod(Method method, std::span<const Real> implied, int winne
   MethodReport r;
   r.solve = ReportSolve(method, result, f);
   r.defined = result.status != Status::kUndefined;
-  r.rule = RuleText(method, winners);
+  r.rule = MethodRowOf(method).Rule(winners);
   if (!r.defined) {
     r.fair_odds_cells.assign(n, "–");
     r.probability_cells.assign(n, "–");
@@ -75,11 +75,12 @@ MethodReport SolveMethod(Method method, std::span<const Real> implied, int winne
 }  // namespace
 
 SolveReport ReportSolve(Method method, const MethodResult& result, const ReportFormat& format) {
+  const MethodRow& row = MethodRowOf(method);
   return {method,
           result,
-          MethodName(method),
+          row.name,
           StatusName(result.status),
-          ParameterName(method),
+          row.parameter_name,
           ParameterText(result, method, format.separator)};
 }
 
@@ -93,8 +94,8 @@ MarketReport ReportMarket(const Market& m, const ReportFormat& f) {
   r.measures = Measure(implied, m.winners);
   r.measure_rows = MeasureRows(r.measures, m.winners, f);
   if (HasSureGain(r.measures, m.winners)) r.sure_gain = ReportSureGain(m, implied, f);
-  for (const Method method : kAllMethods) {
-    r.methods.push_back(SolveMethod(method, implied, m.winners, f));
+  for (const MethodRow& method : MethodTable()) {
+    r.methods.push_back(SolveMethod(method.value, implied, m.winners, f));
   }
 
   // The odds cells last, row by row, so that their notes come in the order the table is read.

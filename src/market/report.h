@@ -71,7 +71,7 @@ struct MethodReport {
   std::vector<std::string> probability_cells;
   std::string iterations_cell;  // "–" when undefined
   std::string residual_cell;    // two significant digits; "–" when undefined
-  std::string rule;             // RuleText: a second line after '\n' for some methods
+  std::string rule;             // MethodRow::Rule: a second line after '\n' for some methods
 };
 
 struct MarketReport {
@@ -81,7 +81,7 @@ struct MarketReport {
   std::array<MeasureRow, 4> measure_rows;  // booksum, payout, overround, hold
   std::optional<SureGainReport> sure_gain;
   std::vector<OutcomeReport> outcomes;
-  std::vector<MethodReport> methods;  // in kAllMethods' order
+  std::vector<MethodReport> methods;  // in MethodTable's order
   std::string flag_note;              // empty when no value is flagged
   // The odds cells' notes in the table's reading order: an outcome's market odds, then its fair
   // odds method by method, then the next outcome.

@@ -40,11 +40,7 @@ const RepricedMarket* RepriceAtTarget(const Market& m, Real target, const Repric
   r.odds.resize(m.odds.size());
   r.result = Reprice(request.method, m.odds, m.winners, target, r.odds, request.parameter);
   if (!r.result.Ok()) {
-    refusal = MethodName(request.method);
-    refusal += ' ';
-    refusal += StatusName(r.result.status);
-    refusal += ": ";
-    refusal += r.result.reason;
+    refusal = Refusal(request.method, r.result);
     return nullptr;
   }
   for (std::size_t i = 0; i < r.odds.size(); ++i) {

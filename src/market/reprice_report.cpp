@@ -24,7 +24,7 @@ RepriceReport ReportReprice(const Market& m, Real target, Method method, Reprice
   r.fair = ReportSolve(method, r.repriced.fair_result, f);
   r.at_target = ReportSolve(method, r.repriced.result, f);
   if (r.repriced.rounded) r.posting = std::move(posting);
-  r.rule = RuleText(method, m.winners);
+  r.rule = MethodRowOf(method).Rule(m.winners);
   const RepricedMarket& v = r.repriced;
   r.title = std::string(MethodName(method)) + " at payout " + Fixed(target, 6, f) +
             " (the market's is " + Fixed(r.measures.payout, 6, f) + ")";

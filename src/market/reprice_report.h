@@ -55,7 +55,7 @@ struct RepriceReport {
   std::optional<PostingReport> posting;
   std::vector<RepricedOutcome> outcomes;
   std::string title;  // "multiplicative at payout 0.950000 (the market's is 0.923525)"
-  std::string rule;   // RuleText
+  std::string rule;   // MethodRow::Rule
   // {"", "odds", "fair odds", "at 0.9500"} and the posting's heading.
   std::vector<std::string> head;
   std::vector<std::string> payout_row;  // {"payout", market's, "1.000000", at target[, posted]}

@@ -61,44 +61,6 @@ std::string OutcomeText(Real odds, std::size_t index) {
 
 }  // namespace
 
-std::optional<Grid> ParseGrid(std::string_view name) noexcept {
-  if (name == "2") return Grid::kTwoDecimals;
-  if (name == "3") return Grid::kThreeDecimals;
-  if (name == "ladder") return Grid::kLadder;
-  return std::nullopt;
-}
-
-std::string_view GridName(Grid grid) noexcept {
-  switch (grid) {
-    case Grid::kTwoDecimals:
-      return "2";
-    case Grid::kThreeDecimals:
-      return "3";
-    case Grid::kLadder:
-      return "ladder";
-  }
-  return "";
-}
-
-std::optional<RoundingMode> ParseRoundingMode(std::string_view name) noexcept {
-  if (name == "nearest") return RoundingMode::kNearest;
-  if (name == "down") return RoundingMode::kDown;
-  if (name == "target") return RoundingMode::kClosestToTarget;
-  return std::nullopt;
-}
-
-std::string_view RoundingModeName(RoundingMode mode) noexcept {
-  switch (mode) {
-    case RoundingMode::kNearest:
-      return "nearest";
-    case RoundingMode::kDown:
-      return "down";
-    case RoundingMode::kClosestToTarget:
-      return "target";
-  }
-  return "";
-}
-
 Real Price::Value() const noexcept {
   return static_cast<Real>(units) / static_cast<Real>(Scale(decimals));
 }

@@ -1,6 +1,7 @@
 // Rounding odds to the prices a bookmaker can post, and the payout rate that remains.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -9,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "market/names.h"
 #include "market/real.h"
 
 namespace payout::market {
@@ -17,18 +19,30 @@ namespace payout::market {
 //   1.01-2 by 0.01, 2-3 by 0.02, 3-4 by 0.05, 4-6 by 0.1, 6-10 by 0.2, 10-20 by 0.5,
 //   20-30 by 1, 30-50 by 2, 50-100 by 5, 100-1000 by 10.
 enum class Grid { kTwoDecimals, kThreeDecimals, kLadder };
-// "2", "3", "ladder".
-std::optional<Grid> ParseGrid(std::string_view name) noexcept;
-std::string_view GridName(Grid grid) noexcept;
+inline constexpr std::array<Named<Grid>, 3> kGrids = {
+    {{Grid::kTwoDecimals, "2"}, {Grid::kThreeDecimals, "3"}, {Grid::kLadder, "ladder"}}};
+static_assert(InValueOrder(kGrids));
+inline std::optional<Grid> ParseGrid(std::string_view name) noexcept {
+  return ValueOf(kGrids, name);
+}
+inline std::string_view GridName(Grid grid) noexcept { return NameOf(kGrids, grid); }
 
 enum class RoundingMode {
   kNearest,          // the nearest price; a value halfway between two goes up
   kDown,             // the price at or below: never better for the bettor
   kClosestToTarget,  // of all up/down choices, the one whose payout is nearest the target
 };
-// "nearest", "down", "target".
-std::optional<RoundingMode> ParseRoundingMode(std::string_view name) noexcept;
-std::string_view RoundingModeName(RoundingMode mode) noexcept;
+inline constexpr std::array<Named<RoundingMode>, 3> kRoundingModes = {
+    {{RoundingMode::kNearest, "nearest"},
+     {RoundingMode::kDown, "down"},
+     {RoundingMode::kClosestToTarget, "target"}}};
+static_assert(InValueOrder(kRoundingModes));
+inline std::optional<RoundingMode> ParseRoundingMode(std::string_view name) noexcept {
+  return ValueOf(kRoundingModes, name);
+}
+inline std::string_view RoundingModeName(RoundingMode mode) noexcept {
+  return NameOf(kRoundingModes, mode);
+}
 
 // A price on a grid, held exactly: units of 10^-decimals.
 struct Price {

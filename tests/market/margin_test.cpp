@@ -41,10 +41,10 @@ bool ShinApplies(const RandomMarket& m) {
   return m.winners == 1 && Sum(ImpliedProbabilities(m.odds)) >= 1.0L;
 }
 
-class MethodTest : public ::testing::TestWithParam<Method> {};
+class MethodTest : public ::testing::TestWithParam<MethodRow> {};
 
 TEST_P(MethodTest, FairProbabilitiesSumToTheWinners) {
-  const Method method = GetParam();
+  const Method method = GetParam().value;
   for (const RandomMarket& m : RandomMarkets(400)) {
     const std::vector<Real> implied = ImpliedProbabilities(m.odds);
     std::vector<Real> fair(m.odds.size());
@@ -61,7 +61,7 @@ TEST_P(MethodTest, FairProbabilitiesSumToTheWinners) {
 }
 
 TEST_P(MethodTest, RepricingAtTheOwnPayoutGivesTheOddsBack) {
-  const Method method = GetParam();
+  const Method method = GetParam().value;
   for (const RandomMarket& m : RandomMarkets(400)) {
     if (method == Method::kShin && !ShinApplies(m)) continue;
     const Measures measures = Measure(ImpliedProbabilities(m.odds), m.winners);
@@ -75,7 +75,7 @@ TEST_P(MethodTest, RepricingAtTheOwnPayoutGivesTheOddsBack) {
 }
 
 TEST_P(MethodTest, ALargerTargetNeverShortensAnyOdds) {
-  const Method method = GetParam();
+  const Method method = GetParam().value;
   for (const RandomMarket& m : RandomMarkets(150)) {
     std::vector<Real> previous;
     for (Real target = 0.80L; target <= 0.99L; target += 0.01L) {
@@ -100,9 +100,9 @@ TEST_P(MethodTest, ALargerTargetNeverShortensAnyOdds) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllMethods, MethodTest, ::testing::ValuesIn(kAllMethods),
+INSTANTIATE_TEST_SUITE_P(AllMethods, MethodTest, ::testing::ValuesIn(MethodTable()),
                          [](const auto& info) {
-                           std::string name(MethodName(info.param));
+                           std::string name(info.param.name);
                            std::erase(name, '-');
                            return name;
                          });
@@ -245,7 +245,8 @@ TEST(Solver, WidensTheBracketForExtremeMarkets) {
   };
   for (const auto& odds : markets) {
     const std::vector<Real> implied = ImpliedProbabilities(odds);
-    for (const Method method : kAllMethods) {
+    for (const MethodRow& row : MethodTable()) {
+      const Method method = row.value;
       std::vector<Real> fair(odds.size());
       const MethodResult r = RemoveMargin(method, implied, 1, fair);
       if (r.status == Status::kUndefined) continue;

@@ -46,10 +46,11 @@ std::string MarketJson(const Market& m) {
   std::string out =
       "{\"booksum\": " + Number(measures.booksum) + ", \"payout\": " + Number(measures.payout) +
       ", \"sure_gain\": " + (HasSureGain(measures, m.winners) ? "{}" : "null") + ", \"methods\": [";
-  for (const Method method : kAllMethods) {
+  for (const MethodRow& row : MethodTable()) {
+    const Method method = row.value;
     std::vector<Real> fair(implied.size());
     const MethodResult r = RemoveMargin(method, implied, m.winners, fair);
-    out += std::string(method == kAllMethods[0] ? "" : ", ") + "{" + ResultJson(method, r);
+    out += std::string(&row == &MethodTable().front() ? "" : ", ") + "{" + ResultJson(method, r);
     if (r.Ok()) {
       std::string flagged = "[";
       for (std::size_t i = 0; i < fair.size(); ++i) {

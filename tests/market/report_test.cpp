@@ -44,7 +44,7 @@ TEST(MarketReport, CellsOfAThreeWayMarket) {
   EXPECT_EQ(r.outcomes[1].odds_cell, "3.200");
   EXPECT_EQ(r.outcomes[1].implied_cell, "0.312500");
 
-  ASSERT_EQ(r.methods.size(), kAllMethods.size());
+  ASSERT_EQ(r.methods.size(), MethodTable().size());
   const MethodReport& power = Column(r, Method::kPower);
   EXPECT_EQ(power.fair_odds_cells, (std::vector<std::string>{"2.229", "3.513", "3.750"}));
   EXPECT_EQ(power.probability_cells,

@@ -250,7 +250,7 @@ TEST(RepriceWorkspace, ReusedFromMarketToMarketGivesWhatAFreshCallGives) {
     m.odds = testing::MakeMarket(random, n, 1, 0.0L, 0.3L).odds;
     if (round % 3 == 0) m.names.assign(n, "o");
     RepriceRequest request;
-    request.method = kAllMethods[static_cast<std::size_t>(round) % kAllMethods.size()];
+    request.method = MethodTable()[static_cast<std::size_t>(round) % MethodTable().size()].value;
     if (round % 2 == 0) request.grid = static_cast<Grid>((round / 2) % 3);
     request.mode = static_cast<RoundingMode>((round / 6) % 3);
     request.with_fair = round % 5 == 0;
