@@ -162,7 +162,7 @@ bool ScenariosTest::Act(Run& run, const QJsonObject& step, QString& failure) {
   QWidget& window = Widget(*run.form);
   for (auto it = step.begin(); it != step.end(); ++it) {
     const QString action = it.key();
-    if (action == QLatin1String("only")) continue;
+    if (action == QLatin1String("only") || action == QLatin1String("note")) continue;
     if (action == QLatin1String("set")) {
       const QJsonObject texts = it.value().toObject();
       for (auto box = texts.begin(); box != texts.end(); ++box)
