@@ -154,12 +154,19 @@ int State() {
     RECT r{};
     GetWindowRect(control, &r);
     MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&r), 2);
-    DWORD_PTR selection = 0;
-    SendMessageTimeoutW(control, EM_GETSEL, 0, 0, SMTO_ABORTIFHUNG, 2000, &selection);
-    out += "{\"class\":" + Quote(ClassOf(control)) + ",\"text\":" + Quote(Utf8(Text(control))) +
+    const std::string kind = ClassOf(control);
+    out += "{\"class\":" + Quote(kind) +
            ",\"enabled\":" + (IsWindowEnabled(control) ? "true" : "false") +
-           ",\"rect\":" + Rect4(r) + ",\"selection\":[" + std::to_string(LOWORD(selection)) + "," +
-           std::to_string(HIWORD(selection)) + "]}";
+           ",\"rect\":" + Rect4(r);
+    // Every question crosses to the other process: only the boxes and buttons are asked more.
+    if (lstrcmpiA(kind.c_str(), "Static") != 0) out += ",\"text\":" + Quote(Utf8(Text(control)));
+    if (lstrcmpiA(kind.c_str(), "Edit") == 0) {
+      DWORD_PTR selection = 0;
+      SendMessageTimeoutW(control, EM_GETSEL, 0, 0, SMTO_ABORTIFHUNG, 2000, &selection);
+      out += ",\"selection\":[" + std::to_string(LOWORD(selection)) + "," +
+             std::to_string(HIWORD(selection)) + "]";
+    }
+    out += "}";
   }
   out += "},\"error_box\":" + ErrorBox(process) + "}";
   std::fwrite(out.data(), 1, out.size(), stdout);
