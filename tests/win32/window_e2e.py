@@ -52,9 +52,13 @@ class Window:
     def state(self):
         if self.process.poll() is not None:
             raise Failure(f"the program ended early with exit code {self.process.returncode}")
+        return self.ask("state")
+
+    def ask(self, *fields):
+        """One command to the probe, which serves the whole run."""
         if not self.server:
             self.server = self.session.serve_probe(self.probe_exe)
-        return self.server.ask("state")
+        return self.server.ask(*fields)
 
     def wait(self, what, condition, timeout=30):
         """Waits until condition(state) holds; returns that state."""
@@ -171,14 +175,16 @@ class Row:
 
     def set_texts(self, texts):
         args = [arg for box, text in texts.items() for arg in (box, text)]
-        self.window.state()
-        self.window.server.ask("set", *args)
+        self.window.ask("set", *args)
+        text = self.window.text
         state = self.window.wait(f"the texts {texts}",
-                                 lambda s: all(self.window.text(s, b) == t for b, t in texts.items()))
+                                 lambda s: all(text(s, b) == t for b, t in texts.items()))
         self.snapshot = texts_of(state)
 
     def focus(self, control):
-        self.window.server.ask("focus", control)
+        if self.window.state()["focus"] == control:
+            return
+        self.window.ask("focus", control)
         self.window.wait(f"the focus on {control}", focus_is(control))
 
     def error(self, text):
@@ -217,8 +223,13 @@ class Row:
 
     def run(self, start):
         window = self.window
-        if self.window.state()["error_box"]:
+        state = window.state()
+        if state["error_box"]:
             raise Failure("an error box is open before the row")
+        # Keys go to the active window only.
+        if not state["active"]:
+            window.activate(state["form"]["xid"])
+            window.wait("the window to be active", lambda s: s["active"])
         self.set_texts(start["texts"])
         self.focus(start["focus"])
         for number, step in enumerate(self.row["steps"], 1):
