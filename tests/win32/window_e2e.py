@@ -6,7 +6,8 @@ GetGUIThreadInfo, the error box as a #32770 window of the process).
   window_e2e.py --program PAYOUT_RATE_EXE --probe PROBE_EXE --scenarios WINDOW_JSON --out DIR
 
 Past the first showing it runs the window's shared scenarios (tests/scenarios/window.json), each
-from the start texts and focus, and then minimises the window and closes it.
+from the texts the window first showed and the start focus, minimises the window and closes it;
+then runs the rows for the comma in a second program started in a comma locale.
 The program is copied alone into an empty folder and run from there. Each step waits for its
 condition with a timeout and says what it expected when it fails.
 """
@@ -140,7 +141,7 @@ def run(args):
             process = session.launch([program], cwd=folder, name="payout-rate")
             window = Window(session, args.probe, process)
             try:
-                scenarios(session, window, args.scenarios)
+                scenarios(session, window, args.scenarios, program)
             finally:
                 if process.poll() is None:
                     process.kill()
@@ -221,7 +222,7 @@ class Row:
                 raise Failure(f"unknown expectation {what}")
         return None
 
-    def run(self, start):
+    def run(self, focus):
         window = self.window
         state = window.state()
         if state["error_box"]:
@@ -230,8 +231,8 @@ class Row:
         if not state["active"]:
             window.activate(state["form"]["xid"])
             window.wait("the window to be active", lambda s: s["active"])
-        self.set_texts(start["texts"])
-        self.focus(start["focus"])
+        self.set_texts(window.start_texts)
+        self.focus(focus)
         for number, step in enumerate(self.row["steps"], 1):
             if "only" in step and HOME not in step["only"]:
                 continue
@@ -262,20 +263,38 @@ class Row:
                               f"{json.dumps(step, ensure_ascii=False)}: {failure}") from None
 
 
-def shared_scenarios(window, path):
-    with open(path, encoding="utf-8") as f:
-        data = json.load(f)
+def shared_scenarios(window, data, separator):
+    """The rows for this separator, each from the texts the window showed first."""
     for row in data["scenarios"]:
+        if row.get("separator", ".") != separator:
+            continue
         name = f"{row['group']}: {row['name']}"
         reason = row.get("skip", {}).get(HOME)
         if reason:
             step(f"skip {name}: {reason}")
             continue
         step(f"row {name}")
-        Row(window, row).run(data["start"])
+        Row(window, row).run(data["start"]["focus"])
 
 
-def scenarios(session, window, scenarios_path):
+def show(window):
+    """Waits for the first showing and activates the window; returns its state."""
+    state = window.wait("the main window to show", lambda s: s["form"] and s["form"]["visible"],
+                        timeout=120)
+    window.activate(state["form"]["xid"])
+    state = window.wait("the focus in Edit1", focus_is("Edit1"))
+    window.start_texts = texts_of(state)
+    return state
+
+
+def close(window):
+    step("Alt+F4 ends the program with exit code 0")
+    window.keys("alt+F4")
+    wait_for("the program to end", lambda: window.process.poll() is not None, timeout=60)
+    check(window.process.returncode == 0, f"exit code {window.process.returncode}")
+
+
+def scenarios(session, window, scenarios_path, program):
     state = window.wait("the main window to show", lambda s: s["form"] and s["form"]["visible"],
                         timeout=120)
     step("first showing")
@@ -283,10 +302,11 @@ def scenarios(session, window, scenarios_path):
     state = window.wait("the window centred by the rule", lambda s: s["form"] and centred(s),
                         timeout=20)
     first_showing(window, state)
-    window.activate(state["form"]["xid"])
-    state = window.wait("the focus in Edit1", focus_is("Edit1"))
+    show(window)
 
-    shared_scenarios(window, scenarios_path)
+    with open(scenarios_path, encoding="utf-8") as f:
+        data = json.load(f)
+    shared_scenarios(window, data, ".")
     shot = os.path.join(window.session_out, "payout-rate-wine.png")
     window.session.run(["import", "-window", "root", shot], timeout=60)
     step(f"screenshot {shot}")
@@ -300,12 +320,21 @@ def scenarios(session, window, scenarios_path):
     state = window.wait(f"the focus back on {focus} after restoring", focus_is(focus))
     restored = texts_of(state)
     check(restored == before, f"boxes changed by minimising: {before} -> {restored}")
+    close(window)
 
-    step("Alt+F4 ends the program with exit code 0")
-    window.keys("alt+F4")
-    code = wait_for("the program to end", lambda: window.process.poll() is not None, timeout=60)
-    check(window.process.returncode == 0, f"exit code {window.process.returncode}")
-    del code
+    # Wine takes the user locale from the environment of a process as it starts.
+    step("the program again where the decimal separator is the comma")
+    comma = Window(session, window.probe_exe, session.launch(
+        [program], cwd=os.path.dirname(program), name="payout-rate-comma",
+        env=dict(session.env, LC_ALL="de_DE.UTF-8")))
+    comma.server = window.server
+    try:
+        show(comma)
+        shared_scenarios(comma, data, ",")
+        close(comma)
+    finally:
+        if comma.process.poll() is None:
+            comma.process.kill()
 
 
 def main():

@@ -42,9 +42,9 @@ class WineSession(XSession):
             with open(path, encoding="utf-8", errors="replace") as f:
                 raise Failure(f"{' '.join(argv)} exited with {done.returncode}: {f.read()[-2000:]}")
 
-    def launch(self, argv, cwd=None, name="program"):
+    def launch(self, argv, cwd=None, name="program", env=None):
         """Starts a Windows program under wine; the caller waits for it."""
-        return super().launch(["wine"] + argv, cwd=cwd, log=name)
+        return super().launch(["wine"] + argv, env=env, cwd=cwd, log=name)
 
     def probe(self, probe_exe, *args):
         """The probe's JSON report, through a file: a helper that wine starts on the way must
