@@ -254,6 +254,8 @@ describe('results and refusals', () => {
     await page.focus('#Button1');
     await page.keyboard.press('Enter');
     await page.waitForSelector('#Edit3[aria-invalid=true]');
+    // The reason goes to the status line; the hint below the boxes stays.
+    assert.equal(await page.evaluate(() => Label9.textContent), '先输入第一栏的胜平负计算赔付再转换');
     await page.focus('#Edit3');
     await page.evaluate(() => Edit3.select());
     await page.keyboard.type('3.4');
