@@ -165,8 +165,11 @@ bool ScenariosTest::Act(Run& run, const QJsonObject& step, QString& failure) {
     if (action == QLatin1String("only") || action == QLatin1String("note")) continue;
     if (action == QLatin1String("set")) {
       const QJsonObject texts = it.value().toObject();
-      for (auto box = texts.begin(); box != texts.end(); ++box)
-        window.findChild<QLineEdit*>(box.key())->setText(box.value().toString());
+      for (auto box = texts.begin(); box != texts.end(); ++box) {
+        auto* edit = window.findChild<QLineEdit*>(box.key());
+        if (!edit) return failure = QStringLiteral("no box ") + box.key(), false;
+        edit->setText(box.value().toString());
+      }
       run.snapshot = Texts(run);
     } else if (action == QLatin1String("focus")) {
       QWidget* control = window.findChild<QWidget*>(it.value().toString());
@@ -218,7 +221,9 @@ bool ScenariosTest::Check(const Run& run, const QJsonObject& expect, QString& fa
     } else if (what == QLatin1String("texts")) {
       const QJsonObject texts = it.value().toObject();
       for (auto box = texts.begin(); box != texts.end(); ++box) {
-        const QString text = window.findChild<QLineEdit*>(box.key())->text();
+        auto* edit = window.findChild<QLineEdit*>(box.key());
+        if (!edit) return failure = QStringLiteral("no box ") + box.key(), false;
+        const QString text = edit->text();
         if (text != box.value().toString())
           return failure = QStringLiteral("%1 holds '%2'").arg(box.key(), text), false;
       }
