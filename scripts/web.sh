@@ -64,7 +64,7 @@ case "$mode" in
   --test)
     cd "$ROOT/tests/web"
     npm ci --no-audit --no-fund
-    PAYOUT_SITE="$dir/site" npm test
+    PAYOUT_SITE="$dir/site" PAYOUT_SCENARIOS="$ROOT/tests/scenarios/window.json" npm test
     PAYOUT_SITE="$dir/site" node bench.mjs --brief
     ;;
   --bench)

@@ -5,7 +5,6 @@
 #include "widget_test_support.h"
 
 using payout::test::ErrorRecorder;
-using payout::test::PressKey;
 using payout::test::ShowForm;
 namespace platform = payout::platform;
 using payout::test::Widget;
@@ -15,7 +14,6 @@ class CommandsTest : public QObject {
 
  private slots:
   void commandsFromButtonClicks();
-  void buttonClickedBySpace();
   void writtenTextShowsFromItsStart();
   void boxesHaveNoLengthLimit();
 };
@@ -39,16 +37,6 @@ void CommandsTest::commandsFromButtonClicks() {
   QCOMPARE(Widget(form->Edit4)->text(), QStringLiteral("0.8808"));
   QCOMPARE(Widget(form->Edit6)->text(), QStringLiteral("2.035"));
   QVERIFY(errors.boxes.empty());
-}
-
-void CommandsTest::buttonClickedBySpace() {
-  const auto form = ShowForm();
-  Widget(form->Edit1)->setText(QStringLiteral("2.10"));
-  Widget(form->Edit2)->setText(QStringLiteral("3.20"));
-  Widget(form->Edit3)->setText(QStringLiteral("3.40"));
-  Widget(form->Button1)->setFocus(Qt::OtherFocusReason);
-  PressKey(Qt::Key_Space);
-  QCOMPARE(Widget(form->Edit4)->text(), QStringLiteral("0.9235"));
 }
 
 void CommandsTest::writtenTextShowsFromItsStart() {

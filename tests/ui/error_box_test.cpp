@@ -1,6 +1,6 @@
-// The error box on Qt: its text and caption, the real message box's plain text and size, the
-// half-done click it cancels, the boxes and focus a failed command leaves, and errors that
-// escape an event handler.
+// The error box on Qt alone: the real message box's plain text and size, the half-done click it
+// cancels, and errors that escape an event handler. Its texts and the boxes and focus a failed
+// command leaves are in tests/scenarios/window.json.
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -14,7 +14,6 @@
 #include "widget_test_support.h"
 
 using payout::test::ErrorRecorder;
-using payout::test::PressKey;
 using payout::test::ShowForm;
 namespace platform = payout::platform;
 using payout::test::Widget;
@@ -78,37 +77,11 @@ class ErrorBoxTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void errorBox_data();
-  void errorBox();
   void boxesShowPlainText();
   void hugeErrorTextFitsTheScreen();
   void errorBoxCancelsAHalfDoneClick();
-  void commandErrorLeavesBoxesAndFocus();
   void errorEscapingAnEventHandler();
 };
-
-void ErrorBoxTest::errorBox_data() {
-  QTest::addColumn<QByteArray>("message");
-  QTest::addColumn<QString>("shown");
-  QTest::newRow("ends in a letter") << QByteArray("'abc' is not a valid floating point value")
-                                    << "'abc' is not a valid floating point value.";
-  QTest::newRow("ends in a point")
-      << QByteArray("Floating point overflow.") << "Floating point overflow.";
-  QTest::newRow("ends in a parenthesis") << QByteArray("(x)") << "(x)";
-  QTest::newRow("ends in a space") << QByteArray("'1 ' ") << "'1 ' ";
-  QTest::newRow("ends in a Chinese character") << QByteArray("错误") << "错误.";
-  QTest::newRow("empty") << QByteArray() << "";
-}
-
-void ErrorBoxTest::errorBox() {
-  QFETCH(QByteArray, message);
-  QFETCH(QString, shown);
-  ErrorRecorder errors;
-  platform::ShowErrorBox(message.toStdString());
-  QCOMPARE(errors.boxes.size(), std::size_t{1});
-  QCOMPARE(errors.boxes[0].text, shown);
-  QCOMPARE(errors.boxes[0].caption, QStringLiteral("赔付率工具-ByQuorvel"));
-}
 
 void ErrorBoxTest::boxesShowPlainText() {
   // Markup and entities are characters of the message like any other (issue 11).
@@ -155,36 +128,6 @@ void ErrorBoxTest::errorBoxCancelsAHalfDoneClick() {
   QVERIFY(!Widget(form->Button1)->isDown());
   QTest::mouseRelease(Widget(form->Button1), Qt::LeftButton);
   QCOMPARE(Widget(form->Edit4)->text(), QString());
-}
-
-void ErrorBoxTest::commandErrorLeavesBoxesAndFocus() {
-  ErrorRecorder errors;
-  const auto form = ShowForm();
-  Widget(form->Edit1)->setText(QStringLiteral("2.10"));
-  Widget(form->Edit2)->setText(QStringLiteral("3.20"));
-  Widget(form->Edit3)->setText(QStringLiteral("3.40"));
-  Widget(form->Edit5)->setText(QStringLiteral("abc"));
-  Widget(form->Edit6)->setText(QStringLiteral("1.000"));
-  QTest::mouseClick(Widget(form->Button1), Qt::LeftButton);
-  Widget(form->Button2)->setFocus(Qt::OtherFocusReason);
-  QStringList before;
-  for (auto* edit : Widget(*form).findChildren<QLineEdit*>()) before << edit->text();
-  // The box takes the focus while it is open, as a real one does.
-  errors.while_open = [&] { Widget(form->Edit1)->setFocus(Qt::OtherFocusReason); };
-  PressKey(Qt::Key_Space);
-  QCOMPARE(errors.boxes.size(), std::size_t{1});
-  QCOMPARE(errors.boxes[0].text, QStringLiteral("'abc' is not a valid floating point value."));
-  QStringList after;
-  for (auto* edit : Widget(*form).findChildren<QLineEdit*>()) after << edit->text();
-  QCOMPARE(after, before);
-  QCOMPARE(QApplication::focusWidget(), Widget(form->Button2));
-
-  // The window goes on: the next command computes normally.
-  errors.while_open = nullptr;
-  Widget(form->Edit5)->setText(QStringLiteral("0.895"));
-  PressKey(Qt::Key_Space);
-  QCOMPARE(Widget(form->Edit6)->text(), QStringLiteral("2.035"));
-  QCOMPARE(errors.boxes.size(), std::size_t{1});
 }
 
 void ErrorBoxTest::errorEscapingAnEventHandler() {

@@ -1,13 +1,14 @@
 // The calculator page in headless Chromium, driven with real key events and taps: the window's
-// first showing, its keyboard, its commands and their errors, a comma language, a phone's
-// keyboard and screen, and the page without a network.
+// first showing, its mouse, its commands, what the page adds to the refusals and the error box,
+// a comma language, a phone's keyboard and screen, and the page without a network. The keys,
+// the focus and the error boxes that every home shares run in scenarios.test.mjs.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { layoutShiftOfLoad, openSite, siteDir } from './site.mjs';
+import { layoutShiftOfLoad, openCalculator as openPageOf, openSite, siteDir } from './site.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const screenshots = path.join(siteDir, '..', 'screenshots');
@@ -20,17 +21,7 @@ after(async () => {
   await site?.close();
 });
 
-// A page whose module has built the window; `options` as for browser.newContext.
-async function openCalculator(options = {}) {
-  const context = await site.browser.newContext(options);
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(error.message));
-  await page.goto(site.url);
-  await page.waitForSelector('html[data-state=ready]');
-  page.errors = errors;
-  return page;
-}
+const openCalculator = (options) => openPageOf(site, options);
 
 const texts = (page) =>
   page.evaluate(() => [1, 2, 3, 4, 5, 6, 7, 8].map((i) => document.getElementById(`Edit${i}`).value));
@@ -223,89 +214,6 @@ describe('screens', () => {
 });
 
 describe('keyboard', () => {
-  test('2.1 ⏎ 3.3 ⏎ 3.6 ⏎ ⏎ computes, each Enter selecting the next box', async () => {
-    const page = await openCalculator();
-    await setTexts(page, { Edit2: 'old', Edit3: '9' });
-    await page.keyboard.type('2.1');
-    await page.keyboard.press('Enter');
-    assert.equal(await focused(page), 'Edit2');
-    assert.deepEqual(await selection(page), [0, 3, 3]);
-    await page.keyboard.type('3.3');
-    await page.keyboard.press('Enter');
-    assert.deepEqual([await focused(page), ...(await selection(page))], ['Edit3', 0, 1, 1]);
-    await page.keyboard.type('3.6');
-    await page.keyboard.press('Enter');
-    assert.equal(await focused(page), 'Button1');
-    assert.equal((await texts(page))[3], '', 'the Enter that reached the button did not press it');
-    await page.keyboard.press('Enter');
-    assert.deepEqual((await texts(page)).slice(0, 4), ['2.1', '3.3', '3.6', '0.9461']);
-  });
-
-  test('the odds boxes drop what a number does not need', async () => {
-    const page = await openCalculator();
-    const rows = [
-      // [text before, keys, text after]
-      ['', '.', ''],
-      ['', 'a-+, e', ''],
-      ['1', '.', '1.'],
-      ['1.5', '.', '1.5'],
-      ['.5', '.', '.5'],
-      ['12', '3', '123'],
-      ['12', 'Backspace', '1'],
-      ['12', 'Escape', '12'],
-      ['12', 'Control+V', '12'],
-      ['12', 'Control+C', '12'],
-      ['12', 'é', '12'],
-    ];
-    for (const [before, keys, expected] of rows) {
-      await setTexts(page, { Edit1: before });
-      await page.focus('#Edit1');
-      await page.evaluate(() => document.activeElement.setSelectionRange(99, 99));
-      if (/^[A-Z][a-z]+(\+|$)/.test(keys)) await page.keyboard.press(keys);
-      else await page.keyboard.type(keys);
-      assert.equal((await texts(page))[0], expected, `${before} + ${keys}`);
-    }
-    // The point against the whole text, wherever the caret and the selection are.
-    await setTexts(page, { Edit1: '12' });
-    await page.evaluate(() => document.getElementById('Edit1').setSelectionRange(0, 0));
-    await page.keyboard.type('.');
-    assert.equal((await texts(page))[0], '.12');
-    await setTexts(page, { Edit1: '1.5' });
-    await page.evaluate(() => document.getElementById('Edit1').select());
-    await page.keyboard.type('.');
-    assert.deepEqual([(await texts(page))[0], ...(await selection(page))], ['1.5', 0, 3, 3]);
-    // The target box takes anything.
-    await setTexts(page, { Edit5: '' });
-    await page.focus('#Edit5');
-    await page.keyboard.type('a-,.');
-    assert.equal((await texts(page))[4], 'a-,.');
-    assert.deepEqual(page.errors, []);
-  });
-
-  test('Tab, Shift+Tab and the arrows on buttons walk the cycle past the disabled boxes', async () => {
-    const page = await openCalculator();
-    const walk = async (key, count) => {
-      const seen = [];
-      for (let i = 0; i < count; ++i) {
-        await page.keyboard.press(key);
-        seen.push(await focused(page));
-      }
-      return seen;
-    };
-    assert.deepEqual(await walk('Tab', 6), ['Edit2', 'Edit3', 'Button1', 'Edit5', 'Button2', 'Edit1']);
-    assert.deepEqual(await walk('Shift+Tab', 2), ['Button2', 'Edit5']);
-    // Tab into the target box selects it, so that typing replaces it.
-    assert.deepEqual(await selection(page), [0, 5, 5]);
-    await page.focus('#Button1');
-    assert.deepEqual(await walk('ArrowRight', 1), ['Edit5']);
-    await page.focus('#Button1');
-    assert.deepEqual(await walk('ArrowUp', 1), ['Edit3']);
-    await page.focus('#Button2');
-    assert.deepEqual(await walk('ArrowDown', 1), ['Edit1']);
-    // Inside a box the arrows move the caret.
-    assert.deepEqual(await walk('ArrowRight', 1), ['Edit1']);
-  });
-
   test('a mouse click selects nothing; a click on a label or the panel keeps the focus', async () => {
     const page = await openCalculator();
     await page.click('#Edit5');
@@ -317,18 +225,6 @@ describe('keyboard', () => {
       return [r.left + 3, r.top + 3];
     })));
     assert.equal(await focused(page), 'Edit5');
-  });
-
-  test('Enter with a modifier, Space and a click on the buttons', async () => {
-    const page = await openCalculator();
-    await setTexts(page, { Edit1: '2.10', Edit2: '3.20', Edit3: '3.40' });
-    await page.focus('#Button1');
-    for (const key of ['Shift+Enter', 'Control+Enter', 'Alt+Enter']) await page.keyboard.press(key);
-    assert.equal((await texts(page))[3], '');
-    await page.keyboard.press('Space');
-    assert.equal((await texts(page))[3], '0.9235');
-    await page.click('#Button2');
-    assert.deepEqual((await texts(page)).slice(5), ['2.035', '3.101', '3.295']);
   });
 });
 
@@ -351,32 +247,15 @@ describe('results and refusals', () => {
     assert.equal(await focused(page), 'Button1');
   });
 
-  test('a refused compute marks its box and says why until the next edit; no box changes', async () => {
+  // Which box a refusal marks and what it says: tests/scenarios/window.json.
+  test('a refused compute marks its box until the next edit', async () => {
     const page = await openCalculator();
-    const rows = [
-      // [the three odds, the box refused and its name]
-      [['', '3.2', '3.4'], 'Edit1', '胜赔'],
-      [['0', '3.2', 'abc'], 'Edit1', '胜赔'],
-      [['-3.3', '3.2', '3.4'], 'Edit1', '胜赔'],
-      [[' 3.3', '3.2', '3.4'], 'Edit1', '胜赔'],
-      [['2.1', '.5', '3.4'], 'Edit2', '平赔'],
-      [['2.1', '3.2', '0'], 'Edit3', '负赔'],
-    ];
-    for (const [odds, refused, name] of rows) {
-      await setTexts(page, { Edit1: odds[0], Edit2: odds[1], Edit3: odds[2], Edit4: 'old' });
-      const before = await texts(page);
-      await page.focus('#Button1');
-      await page.keyboard.press('Enter');
-      await page.waitForSelector(`#${refused}[aria-invalid=true]`);
-      const shown = await page.evaluate(() => ({
-        marked: [...document.querySelectorAll('[aria-invalid=true]')].map((e) => e.id),
-        status: FormStatus.textContent,
-        hint: Label9.textContent,
-        dialog: !!document.querySelector('#ErrorBox[open]'),
-      }));
-      assert.deepEqual(shown, { marked: [refused], status: `${name}：请输入大于 0 的赔率`, hint: '先输入第一栏的胜平负计算赔付再转换', dialog: false }, odds.join(' '));
-      assert.deepEqual(await texts(page), before, odds.join(' '));
-    }
+    await setTexts(page, { Edit1: '2.1', Edit2: '3.2', Edit3: '0' });
+    await page.focus('#Button1');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('#Edit3[aria-invalid=true]');
+    // The reason goes to the status line; the hint below the boxes stays.
+    assert.equal(await page.evaluate(() => Label9.textContent), '先输入第一栏的胜平负计算赔付再转换');
     await page.focus('#Edit3');
     await page.evaluate(() => Edit3.select());
     await page.keyboard.type('3.4');
@@ -438,47 +317,6 @@ describe('commands', () => {
     }
   });
 
-  // Each kind: its message by the full-stop rule, the title as caption, the focus back where it
-  // was with its selection, and every box as it was.
-  const errors = [
-    ['EConvertError', { Edit1: 'abc', Edit2: '3.2', Edit3: '3.4' }, 'Button1', "'abc' is not a valid floating point value."],
-    ['EZeroDivide', { Edit1: '0.0', Edit2: '3.2', Edit3: '3.4' }, 'Button1', 'Floating point division by zero.'],
-    ['EOverflow', { Edit1: '1e39', Edit2: '3.2', Edit3: '3.4' }, 'Button1', 'Floating point overflow.'],
-    ['EInvalidOp', { Edit1: '0', Edit2: '3', Edit3: '4', Edit4: '0.0000' }, 'Button2', 'Invalid floating point operation.'],
-  ];
-  for (const [kind, boxes, button, message] of errors) {
-    test(`${kind} in the error box`, async () => {
-      const page = await openCalculator();
-      await setTexts(page, boxes);
-      const before = await texts(page);
-      await page.focus(`#${button}`);
-      await page.keyboard.press('Enter');
-      await page.waitForSelector('#ErrorBox[open]');
-      await focusComesTo(page, 'ErrorBoxOK');
-      const box = await page.evaluate(() => {
-        const b = document.getElementById('ErrorBox');
-        return [b.getAttribute('role'), b.querySelector('#ErrorBoxCaption').textContent, b.querySelector('#ErrorBoxText').textContent, document.activeElement.id];
-      });
-      assert.deepEqual(box, ['alertdialog', '赔付率工具-ByQuorvel', message, 'ErrorBoxOK']);
-      if (kind === 'EConvertError') await page.screenshot({ path: path.join(screenshots, 'calculator-error.png') });
-      // Nothing else takes input while it is open, and a click on the page behind it or on its
-      // text leaves the focus on OK, where Enter closes it.
-      for (const selector of ['#Edit5', '#ErrorBoxText']) {
-        const r = await page.evaluate((s) => document.querySelector(s).getBoundingClientRect().toJSON(), selector);
-        await page.mouse.click(r.left + 4, r.top + 4);
-        assert.equal(await focused(page), 'ErrorBoxOK', `after a click on ${selector}`);
-      }
-      await page.keyboard.press('Enter');
-      await page.waitForSelector('#ErrorBox:not([open])', { state: 'attached' });
-      await focusComesTo(page, button);
-      assert.deepEqual(await texts(page), before);
-      // The window goes on: the next command computes.
-      await setTexts(page, { Edit1: '2.10', Edit2: '3.20', Edit3: '3.40' });
-      await page.click('#Button1');
-      assert.equal((await texts(page))[3], '0.9235');
-    });
-  }
-
   test('the focus and the selection come back to a box after the error', async () => {
     const page = await openCalculator();
     await setTexts(page, { Edit1: '2', Edit2: '3', Edit3: '4', Edit4: '0.9', Edit5: '0.8x' });
@@ -489,6 +327,7 @@ describe('commands', () => {
     await page.evaluate(() => document.getElementById('Button2').click());
     await page.waitForSelector('#ErrorBox[open]');
     assert.equal(await page.textContent('#ErrorBoxText'), "'0.8x' is not a valid floating point value.");
+    await page.screenshot({ path: path.join(screenshots, 'calculator-error.png') });
     await page.keyboard.press('Escape');
     await page.waitForSelector('#ErrorBox:not([open])', { state: 'attached' });
     await focusComesTo(page, 'Edit5');
@@ -497,7 +336,7 @@ describe('commands', () => {
 });
 
 describe('languages', () => {
-  test('under a comma the target starts as 0,895, and a typed point is entered as the comma', async () => {
+  test('under a comma the comma that a typed point becomes ends a refusal\'s mark', async () => {
     const page = await openCalculator({ locale: 'de-DE' });
     assert.equal((await texts(page))[4], '0,895');
     // The comma that a typed point becomes is an edit like any other: it ends a refusal's mark.
@@ -508,18 +347,6 @@ describe('languages', () => {
     await page.evaluate(() => Edit1.setSelectionRange(1, 1));
     await page.keyboard.type('.');
     await page.waitForFunction(() => Edit1.value === '2,' && !document.querySelector('[aria-invalid]') && FormStatus.textContent === '');
-    await setTexts(page, { Edit1: '' });
-    await page.focus('#Edit1');
-    // 2.1 would otherwise be 21, wrong by a factor of ten without a word.
-    await page.keyboard.type('2.1,.');
-    await page.keyboard.press('Enter');
-    await page.keyboard.type('3,2');
-    await page.keyboard.press('Enter');
-    await page.keyboard.type('3.4');
-    await page.keyboard.press('Enter');
-    await page.keyboard.press('Enter');
-    await page.click('#Button2');
-    assert.deepEqual(await texts(page), ['2,1', '3,2', '3,4', '0,9235', '0,895', '2,035', '3,101', '3,295']);
   });
 });
 

@@ -72,6 +72,19 @@ export async function openSite() {
   };
 }
 
+// A page of `site` whose module has built the window, with the page's uncaught errors in
+// `page.errors`; `options` as for browser.newContext.
+export async function openCalculator(site, options = {}) {
+  const context = await site.browser.newContext(options);
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.goto(site.url);
+  await page.waitForSelector('html[data-state=ready]');
+  page.errors = errors;
+  return page;
+}
+
 // The layout shifts of a whole load of `url`, `heldBack` (a module's .wasm) delayed as a slow
 // network would, so that the frames before it comes are painted; read two frames after `ready`.
 export async function layoutShiftOfLoad(browser, url, options, heldBack, ready) {

@@ -2,6 +2,10 @@
 // prints what it found as one line of JSON (UTF-8).
 //   probe state        the main window, its boxes, the focus and any error box of its process
 //   probe icons EXE    the images of the program's icon: [[width, bits per pixel], ...]
+//   probe set NAME TEXT ...   replaces the texts of the named boxes, as a paste would: past the
+//                             key filter, into disabled boxes too
+//   probe serve        reads these commands from its input, one a line, fields split by tabs,
+//                      and "focus NAME" besides: the control gets the focus as SetFocus gives it
 #include <windows.h>
 
 #include <cstdio>
@@ -150,16 +154,96 @@ int State() {
     RECT r{};
     GetWindowRect(control, &r);
     MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&r), 2);
-    DWORD_PTR selection = 0;
-    SendMessageTimeoutW(control, EM_GETSEL, 0, 0, SMTO_ABORTIFHUNG, 2000, &selection);
-    out += "{\"class\":" + Quote(ClassOf(control)) + ",\"text\":" + Quote(Utf8(Text(control))) +
+    const std::string kind = ClassOf(control);
+    out += "{\"class\":" + Quote(kind) +
            ",\"enabled\":" + (IsWindowEnabled(control) ? "true" : "false") +
-           ",\"rect\":" + Rect4(r) + ",\"selection\":[" + std::to_string(LOWORD(selection)) + "," +
-           std::to_string(HIWORD(selection)) + "]}";
+           ",\"rect\":" + Rect4(r);
+    // Every question crosses to the other process: only the boxes and buttons are asked more.
+    if (lstrcmpiA(kind.c_str(), "Static") != 0) out += ",\"text\":" + Quote(Utf8(Text(control)));
+    if (lstrcmpiA(kind.c_str(), "Edit") == 0) {
+      DWORD_PTR selection = 0;
+      SendMessageTimeoutW(control, EM_GETSEL, 0, 0, SMTO_ABORTIFHUNG, 2000, &selection);
+      out += ",\"selection\":[" + std::to_string(LOWORD(selection)) + "," +
+             std::to_string(HIWORD(selection)) + "]";
+    }
+    out += "}";
   }
   out += "},\"error_box\":" + ErrorBox(process) + "}";
   std::fwrite(out.data(), 1, out.size(), stdout);
   std::fputc('\n', stdout);
+  return 0;
+}
+
+std::wstring Wide(const std::string& text) {
+  if (text.empty()) return {};
+  const int n =
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+  return out;
+}
+
+// Box names and texts in pairs.
+int SetTexts(const std::vector<std::wstring>& pairs) {
+  HWND form = FindWindowW(L"TForm1", nullptr);
+  if (!form || pairs.size() % 2) return 2;
+  for (std::size_t i = 0; i < pairs.size(); i += 2) {
+    int index = 0;
+    while (index < kControlCount && Utf8(pairs[i]) != kControlNames[index]) ++index;
+    HWND control = index < kControlCount ? GetDlgItem(form, kFirstId + index) : nullptr;
+    DWORD_PTR result = 0;
+    // The system carries the text of WM_SETTEXT over to the other process.
+    if (!control ||
+        !SendMessageTimeoutW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(pairs[i + 1].c_str()),
+                             SMTO_ABORTIFHUNG, 2000, &result))
+      return 3;
+  }
+  std::puts("{}");
+  return 0;
+}
+
+// Gives the focus to a control of the window's thread, which the system allows a thread that
+// shares its input state.
+int Focus(const std::wstring& name) {
+  HWND form = FindWindowW(L"TForm1", nullptr);
+  if (!form) return 2;
+  int index = 0;
+  while (index < kControlCount && Utf8(name) != kControlNames[index]) ++index;
+  HWND control = index < kControlCount ? GetDlgItem(form, kFirstId + index) : nullptr;
+  if (!control) return 3;
+  const DWORD own = GetCurrentThreadId(), target = GetWindowThreadProcessId(form, nullptr);
+  if (!AttachThreadInput(own, target, TRUE)) return 4;
+  const bool moved = SetFocus(control) != nullptr || GetFocus() == control;
+  AttachThreadInput(own, target, FALSE);
+  if (!moved) return 5;
+  std::puts("{}");
+  return 0;
+}
+
+// One command a line, its fields split by tabs, one line of JSON for each: a test that asks many
+// times does not pay for starting a wine process each time.
+int Serve() {
+  std::string line;
+  for (int c; (c = std::getchar()) != EOF;) {
+    if (c != '\n') {
+      line += static_cast<char>(c);
+      continue;
+    }
+    std::vector<std::wstring> fields;
+    for (std::size_t start = 0;;) {
+      const std::size_t tab = line.find('\t', start);
+      fields.push_back(Wide(line.substr(start, tab - start)));
+      if (tab == std::string::npos) break;
+      start = tab + 1;
+    }
+    line.clear();
+    int status = 64;
+    if (fields[0] == L"state") status = State();
+    if (fields[0] == L"set") status = SetTexts({fields.begin() + 1, fields.end()});
+    if (fields[0] == L"focus" && fields.size() == 2) status = Focus(fields[1]);
+    if (status != 0) std::printf("{\"failed\":%d}\n", status);
+    std::fflush(stdout);
+  }
   return 0;
 }
 
@@ -196,6 +280,8 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring command = argc > 1 ? argv[1] : L"";
   if (command == L"state") return State();
   if (command == L"icons" && argc > 2) return Icons(argv[2]);
-  std::fputs("usage: probe state | probe icons EXE\n", stderr);
+  if (command == L"set") return SetTexts({argv + 2, argv + argc});
+  if (command == L"serve") return Serve();
+  std::fputs("usage: probe state | icons EXE | set NAME TEXT ... | serve\n", stderr);
   return 64;
 }

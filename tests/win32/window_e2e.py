@@ -3,13 +3,17 @@
 --window), the window read from outside by our probe (WM_GETTEXT per box, the focus by
 GetGUIThreadInfo, the error box as a #32770 window of the process).
 
-  window_e2e.py --program PAYOUT_RATE_EXE --probe PROBE_EXE --out DIR
+  window_e2e.py --program PAYOUT_RATE_EXE --probe PROBE_EXE --scenarios WINDOW_JSON --out DIR
 
+Past the first showing it runs the window's shared scenarios (tests/scenarios/window.json), each
+from the texts the window first showed and the start focus, minimises the window and closes it;
+then runs the rows for the comma in a second program started in a comma locale.
 The program is copied alone into an empty folder and run from there. Each step waits for its
 condition with a timeout and says what it expected when it fails.
 """
 
 import argparse
+import json
 import os
 import shutil
 import sys
@@ -21,12 +25,10 @@ sys.path[:0] = [HERE, os.path.join(HERE, "..", "support")]
 from wine_session import WineSession  # noqa: E402
 from x_session import Failure, Pending, report, wait_for  # noqa: E402
 
+HOME = "win32"
 TITLE = "赔付率工具-ByQuorvel"
 CLIENT = (259, 199)
 WS_THICKFRAME, WS_MINIMIZEBOX, WS_MAXIMIZEBOX, WS_SYSMENU = 0x40000, 0x20000, 0x10000, 0x80000
-# payoutcalc rate 2.1 3.3 3.6 on Linux.
-RATE_ROAD = "0.9461"
-ERROR_TEXT = "'abc' is not a valid floating point value."
 ICON_IMAGES = [[16, 8], [16, 32], [32, 8], [32, 32], [48, 8], [48, 32]]
 
 _START = time.monotonic()
@@ -46,11 +48,18 @@ class Window:
         self.session = session
         self.probe_exe = probe_exe
         self.process = process
+        self.server = None
 
     def state(self):
         if self.process.poll() is not None:
             raise Failure(f"the program ended early with exit code {self.process.returncode}")
-        return self.session.probe(self.probe_exe, "state")
+        return self.ask("state")
+
+    def ask(self, *fields):
+        """One command to the probe, which serves the whole run."""
+        if not self.server:
+            self.server = self.session.serve_probe(self.probe_exe)
+        return self.server.ask(*fields)
 
     def wait(self, what, condition, timeout=30):
         """Waits until condition(state) holds; returns that state."""
@@ -85,17 +94,6 @@ def summary(state):
         return repr({"rect": state["form"]["rect"], "focus": state.get("focus"), "boxes": boxes,
                      "error_box": state["error_box"]})
     return repr(state)
-
-
-def enter_odds(window, odds):
-    """Types the three odds into Edit1..Edit3, each ended by Enter, which walks on to the next
-    box and from Edit3 to Button1; returns the state once Button1 has the focus."""
-    for text, (box, following) in zip(odds, [("Edit1", "Edit2"), ("Edit2", "Edit3"),
-                                              ("Edit3", "Button1")]):
-        window.type(text)
-        window.keys("Return")
-        state = window.wait(f"Enter to walk from {box} to {following}", focus_is(following))
-    return state
 
 
 def focus_is(box):
@@ -143,7 +141,7 @@ def run(args):
             process = session.launch([program], cwd=folder, name="payout-rate")
             window = Window(session, args.probe, process)
             try:
-                scenarios(session, window)
+                scenarios(session, window, args.scenarios, program)
             finally:
                 if process.poll() is None:
                     process.kill()
@@ -151,7 +149,152 @@ def run(args):
         shutil.rmtree(folder, ignore_errors=True)
 
 
-def scenarios(session, window):
+# The shared scenarios' key names, as xdotool sends them.
+XDOTOOL_KEYS = {"Enter": "Return", "NumpadEnter": "KP_Enter", "Backspace": "BackSpace",
+                "Space": "space", "ArrowLeft": "Left", "ArrowRight": "Right", "ArrowUp": "Up",
+                "ArrowDown": "Down"}
+XDOTOOL_MODIFIERS = {"Shift": "shift", "Control": "ctrl", "Alt": "alt"}
+
+
+def xdotool_key(name):
+    *modifiers, key = name.split("+")
+    key = XDOTOOL_KEYS.get(key, key.lower() if len(key) == 1 else key)
+    return "+".join([XDOTOOL_MODIFIERS[m] for m in modifiers] + [key])
+
+
+def texts_of(state):
+    return {k: v["text"] for k, v in state["controls"].items() if k.startswith("Edit")}
+
+
+class Row:
+    """One shared scenario on the running program."""
+
+    def __init__(self, window, row):
+        self.window = window
+        self.row = row
+        self.snapshot = None
+
+    def set_texts(self, texts):
+        args = [arg for box, text in texts.items() for arg in (box, text)]
+        self.window.ask("set", *args)
+        text = self.window.text
+        state = self.window.wait(f"the texts {texts}",
+                                 lambda s: all(text(s, b) == t for b, t in texts.items()))
+        self.snapshot = texts_of(state)
+
+    def focus(self, control):
+        if self.window.state()["focus"] == control:
+            return
+        self.window.ask("focus", control)
+        self.window.wait(f"the focus on {control}", focus_is(control))
+
+    def error(self, text):
+        window = self.window
+        state = window.wait("the error box", lambda s: s["error_box"])
+        box = state["error_box"]
+        check(box["caption"] == TITLE, f"error box caption {box['caption']!r}")
+        check(box["text"] == text, f"error box text {box['text']!r}")
+        check(box["owner_class"] == "TApplication", f"error box owner {box['owner_class']!r}")
+        check(not state["form"]["enabled"], "the main window takes input while the box is open")
+        window.activate(box["xid"])
+        window.keys("Return")
+        state = window.wait("the error box to close", lambda s: not s["error_box"])
+        window.activate(state["form"]["xid"])
+
+    def holds(self, expect, state):
+        """What of the expectation the state misses, or None."""
+        for what, want in expect.items():
+            if what == "focus" and state["focus"] != want:
+                return f"focus on {state['focus']}"
+            if what == "texts":
+                for box, text in want.items():
+                    if self.window.text(state, box) != text:
+                        return f"{box} holds {self.window.text(state, box)!r}"
+            if what == "selection":
+                focus = state["focus"]
+                if not focus.startswith("Edit") or state["controls"][focus]["selection"] != want:
+                    return f"selection {state['controls'].get(focus, {}).get('selection')}"
+            if what == "unchanged" and texts_of(state) != self.snapshot:
+                return f"boxes {texts_of(state)}, were {self.snapshot}"
+            if what == "no_error" and state["error_box"]:
+                return f"error box {state['error_box']['text']!r}"
+            if what not in ("focus", "texts", "selection", "unchanged", "no_error"):
+                raise Failure(f"unknown expectation {what}")
+        return None
+
+    def run(self, focus):
+        window = self.window
+        state = window.state()
+        if state["error_box"]:
+            raise Failure("an error box is open before the row")
+        # Keys go to the active window only.
+        if not state["active"]:
+            window.activate(state["form"]["xid"])
+            window.wait("the window to be active", lambda s: s["active"])
+        self.set_texts(window.start_texts)
+        self.focus(focus)
+        for number, step in enumerate(self.row["steps"], 1):
+            if "only" in step and HOME not in step["only"]:
+                continue
+            try:
+                for action, value in step.items():
+                    if action in ("only", "note"):
+                        continue
+                    if action == "expect":
+                        def probe():
+                            state = window.state()
+                            missing = self.holds(value, state)
+                            return Pending(missing) if missing else state
+                        wait_for(f"{value}", probe)
+                    elif action == "set":
+                        self.set_texts(value)
+                    elif action == "focus":
+                        self.focus(value)
+                    elif action == "press":
+                        window.keys(xdotool_key(value))
+                    elif action == "type":
+                        window.type(value)
+                    elif action == "error":
+                        self.error(value)
+                    else:
+                        raise Failure(f"unknown step {action}")
+            except Failure as failure:
+                raise Failure(f"{self.row['group']}: {self.row['name']}, step {number} "
+                              f"{json.dumps(step, ensure_ascii=False)}: {failure}") from None
+
+
+def shared_scenarios(window, data, separator):
+    """The rows for this separator, each from the texts the window showed first."""
+    for row in data["scenarios"]:
+        if row.get("separator", ".") != separator:
+            continue
+        name = f"{row['group']}: {row['name']}"
+        reason = row.get("skip", {}).get(HOME)
+        if reason:
+            step(f"skip {name}: {reason}")
+            continue
+        step(f"row {name}")
+        Row(window, row).run(data["start"]["focus"])
+
+
+def show(window):
+    """Waits for the first showing and activates the window; returns its state."""
+    state = window.wait("the main window to show", lambda s: s["form"] and s["form"]["visible"],
+                        timeout=120)
+    window.activate(state["form"]["xid"])
+    state = window.wait("the focus in Edit1", focus_is("Edit1"))
+    window.start_texts = texts_of(state)
+    return state
+
+
+def close(window):
+    step("Alt+F4 ends the program with exit code 0")
+    window.keys("alt+F4")
+    wait_for("the program to end", lambda: window.process.poll() is not None, timeout=60)
+    check(window.process.returncode == 0, f"exit code {window.process.returncode}")
+
+
+def scenarios(session, window, scenarios_path, program):
     state = window.wait("the main window to show", lambda s: s["form"] and s["form"]["visible"],
                         timeout=120)
     step("first showing")
@@ -159,86 +302,39 @@ def scenarios(session, window):
     state = window.wait("the window centred by the rule", lambda s: s["form"] and centred(s),
                         timeout=20)
     first_showing(window, state)
-    window.activate(state["form"]["xid"])
-    state = window.wait("the focus in Edit1", focus_is("Edit1"))
+    show(window)
 
-    step("keyboard road 2.1 Enter 3.3 Enter 3.6 Enter Enter")
-    state = enter_odds(window, ["2.1", "3.3", "3.6"])
-    check(window.text(state, "Edit4") == "", "Enter into Button1 computed already")
-    window.keys("Return")
-    state = window.wait("the rate in Edit4", lambda s: window.text(s, "Edit4") == RATE_ROAD)
-    check(window.texts(state, ["Edit1", "Edit2", "Edit3"]) == ["2.1", "3.3", "3.6"], "odds")
-
-    step("Shift+Tab back to Edit1 selects it; dropped keys leave it as it is")
-    window.keys("shift+Tab", "shift+Tab", "shift+Tab")
-    state = window.wait("Shift+Tab to reach Edit1", focus_is("Edit1"))
-    check(state["controls"]["Edit1"]["selection"] == [0, 3], "Edit1 not selected on Tab")
-    window.keys("a", "minus", "plus", "comma", "space", "Escape", "ctrl+c", "ctrl+v", "period")
-    window.keys("End", "period", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "period")
-    window.keys("4", "period", "period", "5")
-    state = window.wait("Edit1 to read 4.5", lambda s: window.text(s, "Edit1") == "4.5")
-
-    step("AutoSelect after the Enter walk")
-    window.keys("Return")
-    state = window.wait("Enter to walk to Edit2", focus_is("Edit2"))
-    check(state["controls"]["Edit2"]["selection"] == [0, 3], "Edit2 not selected after Enter")
-    window.keys("shift+Tab")
-    state = window.wait("Shift+Tab to Edit1", focus_is("Edit1"))
-
-    step("2.10 3.20 3.40 computed and converted by Tab and Space")
-    enter_odds(window, ["2.10", "3.20", "3.40"])
-    window.keys("Return")
-    window.wait("the rate 0.9235", lambda s: window.text(s, "Edit4") == "0.9235")
-    window.keys("Tab")
-    state = window.wait("Tab to Edit5", focus_is("Edit5"))
-    check(state["controls"]["Edit5"]["selection"] == [0, 5], "Edit5 not selected on Tab")
-    window.keys("Tab")
-    window.wait("Tab to Button2", focus_is("Button2"))
-    window.keys("space")
-    converted = ["2.035", "3.101", "3.295"]
-    state = window.wait("the converted odds",
-                        lambda s: window.texts(s, ["Edit6", "Edit7", "Edit8"]) == converted)
+    with open(scenarios_path, encoding="utf-8") as f:
+        data = json.load(f)
+    shared_scenarios(window, data, ".")
     shot = os.path.join(window.session_out, "payout-rate-wine.png")
     window.session.run(["import", "-window", "root", shot], timeout=60)
     step(f"screenshot {shot}")
 
-    step("error box: 'abc' as the target rate")
-    window.keys("shift+Tab")
-    window.wait("Shift+Tab to Edit5", focus_is("Edit5"))
-    window.type("abc")
-    window.wait("Edit5 to read abc", lambda s: window.text(s, "Edit5") == "abc")
-    window.keys("Tab")
-    window.wait("Tab to Button2", focus_is("Button2"))
-    before = {k: v["text"] for k, v in state["controls"].items() if k.startswith("Edit")}
-    before["Edit5"] = "abc"
-    window.keys("space")
-    state = window.wait("the error box", lambda s: s["error_box"])
-    box = state["error_box"]
-    check(box["caption"] == TITLE, f"error box caption {box['caption']!r}")
-    check(box["text"] == ERROR_TEXT, f"error box text {box['text']!r}")
-    check(box["owner_class"] == "TApplication", f"error box owner {box['owner_class']!r}")
-    check(not state["form"]["enabled"], "the main window takes input while the box is open")
-    window.activate(box["xid"])
-    window.keys("Return")
-    state = window.wait("the error box to close", lambda s: not s["error_box"])
-    window.activate(state["form"]["xid"])
-    state = window.wait("the focus back on Button2", focus_is("Button2"))
-    after = {k: v["text"] for k, v in state["controls"].items() if k.startswith("Edit")}
-    check(after == before, f"boxes changed by the error: {before} -> {after}")
-
     step("minimised and restored: the boxes and the focus as they were")
+    state = window.wait("a focus to keep", lambda s: s["focus"] not in (None, "null"))
+    before, focus = texts_of(state), state["focus"]
     window.session.run(["xdotool", "windowminimize", "--sync", str(state["form"]["xid"])],
                        timeout=30)
     window.activate(state["form"]["xid"])
-    state = window.wait("the focus back on Button2 after restoring", focus_is("Button2"))
-    restored = {k: v["text"] for k, v in state["controls"].items() if k.startswith("Edit")}
+    state = window.wait(f"the focus back on {focus} after restoring", focus_is(focus))
+    restored = texts_of(state)
     check(restored == before, f"boxes changed by minimising: {before} -> {restored}")
+    close(window)
 
-    step("Alt+F4 ends the program with exit code 0")
-    window.keys("alt+F4")
-    code = wait_for("the program to end", lambda: window.process.poll() is not None, timeout=60)
-    check(window.process.returncode == 0, f"exit code {window.process.returncode}")
-    del code
+    # Wine takes the user locale from the environment of a process as it starts.
+    step("the program again where the decimal separator is the comma")
+    comma = Window(session, window.probe_exe, session.launch(
+        [program], cwd=os.path.dirname(program), name="payout-rate-comma",
+        env=dict(session.env, LC_ALL="de_DE.UTF-8")))
+    comma.server = window.server
+    try:
+        show(comma)
+        shared_scenarios(comma, data, ",")
+        close(comma)
+    finally:
+        if comma.process.poll() is None:
+            comma.process.kill()
 
 
 def main():
@@ -246,6 +342,7 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--probe", required=True)
     parser.add_argument("--out", required=True)
+    parser.add_argument("--scenarios", required=True, help="tests/scenarios/window.json")
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     Window.session_out = args.out

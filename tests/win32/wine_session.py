@@ -4,6 +4,7 @@ too; the prefix's server is asked to end first with `wineserver -k`."""
 
 import json
 import os
+import select
 import subprocess
 
 from x_session import Failure, XSession
@@ -41,9 +42,9 @@ class WineSession(XSession):
             with open(path, encoding="utf-8", errors="replace") as f:
                 raise Failure(f"{' '.join(argv)} exited with {done.returncode}: {f.read()[-2000:]}")
 
-    def launch(self, argv, cwd=None, name="program"):
+    def launch(self, argv, cwd=None, name="program", env=None):
         """Starts a Windows program under wine; the caller waits for it."""
-        return super().launch(["wine"] + argv, cwd=cwd, log=name)
+        return super().launch(["wine"] + argv, env=env, cwd=cwd, log=name)
 
     def probe(self, probe_exe, *args):
         """The probe's JSON report, through a file: a helper that wine starts on the way must
@@ -59,9 +60,43 @@ class WineSession(XSession):
             raise Failure(f"probe {' '.join(args)} exited with {done.returncode}: {text}")
         return json.loads(text)
 
+    def serve_probe(self, probe_exe):
+        """The probe as one lasting process that answers command after command."""
+        process = subprocess.Popen(["wine", probe_exe, "serve"], env=self.env,
+                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                   stderr=subprocess.DEVNULL, start_new_session=True)
+        self._started.append(("probe", process))
+        return ProbeServer(process)
+
     def close(self):
         if self.env and self.runtime and "WINEPREFIX" in self.env:
             subprocess.run(["wineserver", "-k"], env=self.env, stdin=subprocess.DEVNULL,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60,
                            check=False)
         super().close()
+
+
+class ProbeServer:
+    """Asks a serving probe: one line of tab-separated fields out, one line of JSON back."""
+
+    def __init__(self, process):
+        self.process = process
+        self.buffer = b""
+
+    def ask(self, *fields, timeout=60):
+        line = "\t".join(fields) + "\n"
+        self.process.stdin.write(line.encode("utf-8"))
+        self.process.stdin.flush()
+        out = self.process.stdout.fileno()
+        while b"\n" not in self.buffer:
+            if not select.select([out], [], [], timeout)[0]:
+                raise Failure(f"the probe gave no answer to {fields[0]} in {timeout} s")
+            chunk = os.read(out, 65536)
+            if not chunk:
+                raise Failure(f"the probe ended with {self.process.wait()}")
+            self.buffer += chunk
+        answer, self.buffer = self.buffer.split(b"\n", 1)
+        value = json.loads(answer.decode("utf-8"))
+        if isinstance(value, dict) and "failed" in value:
+            raise Failure(f"probe {' '.join(fields)} failed with {value['failed']}")
+        return value
