@@ -285,23 +285,30 @@ void Form::showEvent(QShowEvent* event) {
     shown_once_ = true;
     Centre();
     Guarded([&] { SelectNext(nullptr, Direction::kForward); });
+    // Asking for the frame costs the X server several round trips: not before the first frame.
+    AfterFirstFrame(*this, [this] {
+      drawn_once_ = true;
+      CentreWithFrame();
+    });
   }
   QWidget::showEvent(event);
 }
 
 bool Form::event(QEvent* event) {
   const bool result = QWidget::event(event);
-  // The window manager adds its frame only once the window is mapped; the first time we learn
-  // its size, the centring is done again for the outer size.
-  if (shown_once_ && !centred_with_frame_ && windowHandle() &&
-      (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
-       event->type() == QEvent::WindowActivate)) {
-    if (!windowHandle()->frameMargins().isNull()) {
-      centred_with_frame_ = true;
-      Centre();
-    }
+  if (drawn_once_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+                      event->type() == QEvent::WindowActivate)) {
+    CentreWithFrame();
   }
   return result;
+}
+
+// The window manager adds its frame only once the window is mapped; the first time we learn its
+// size, the centring is done again for the outer size.
+void Form::CentreWithFrame() {
+  if (centred_with_frame_ || !windowHandle() || windowHandle()->frameMargins().isNull()) return;
+  centred_with_frame_ = true;
+  Centre();
 }
 
 void Form::Centre() {

@@ -111,12 +111,15 @@ class Form final : public QWidget, public platform::Form {
 
  private:
   void Centre();
+  // Centres the window again for its outer size, once, as soon as the frame is known.
+  void CentreWithFrame();
   // The settings every kind of control takes from its row.
   void Configure(QWidget& control, const ControlLayout& layout);
 
   LayoutScale scale_;
   TabCycle<QWidget> cycle_;
   bool shown_once_ = false;
+  bool drawn_once_ = false;
   bool centred_with_frame_ = false;
 };
 
