@@ -8,6 +8,9 @@
 #   startup-time: ratio X (ours A ms, baseline B ms)      X = A / B
 #   startup-instructions: ratio X (ours A M, baseline B M)   X = A / B, one start under callgrind
 #   startup-rss: ratio X (ours A KiB, baseline B KiB)     X = A / B
+#   startup-x-requests: ratio X (ours A, baseline B)      to the first frame, one start under
+#   startup-x-round-trips: ratio X (ours A, baseline B)   xtrace (x_requests.awk)
+# The time line also gives the quartiles of both and the instruction ratio beside its own.
 #
 #   bench/startup/startup.sh BIN_OURS BIN_BASELINE [RUNS]     (RUNS default 15)
 # The probe is taken from next to BIN_BASELINE, or from $PROBE.
@@ -21,7 +24,9 @@ ours=$(realpath "$1")
 baseline=$(realpath "$2")
 runs=${3:-15}
 probe=${PROBE:-$(dirname "$baseline")/bench_startup_probe}
-for tool in Xvfb openbox dbus-daemon xprop xdotool valgrind /usr/bin/time "$probe" "$ours" "$baseline"; do
+here=$(dirname "$(realpath "$0")")
+for tool in Xvfb openbox dbus-daemon xprop xdotool valgrind xtrace /usr/bin/time "$probe" "$ours" \
+  "$baseline"; do
   if ! command -v "$tool" >/dev/null; then
     echo "startup.sh: $tool not found" >&2
     exit 2
@@ -123,6 +128,26 @@ instructions() { # instructions BIN
 i_ours=$(instructions "$ours")
 i_base=$(instructions "$baseline")
 
+# What one start asks of the X server up to its first frame: xtrace relays the program's
+# connection to the session's server under a display number of its own (the session's plus
+# 1000, free as long as the session's is) and logs every request and reply.
+x_requests() { # x_requests BIN: prints "requests round_trips"
+  local relay=":$(($(head -n1 "$runtime/display") + 1000))" line
+  rm -f "$runtime/xtrace.log"
+  line=$("${session[@]}" "$probe" xtrace -n -D "$relay" -o "$runtime/xtrace.log" -- "$1" \
+    2>"$runtime/xtrace.err")
+  grep -q "exit=0" <<<"$line" || {
+    echo "startup.sh: $1 under xtrace: $line $(cat "$runtime/xtrace.err")" >&2
+    exit 1
+  }
+  awk -f "$here/x_requests.awk" "$runtime/xtrace.log" |
+    sed -E 's/requests=([0-9]+) round_trips=([0-9]+)/\1 \2/'
+}
+x_line=$(x_requests "$ours")
+read -r x_ours rt_ours <<<"$x_line"
+x_line=$(x_requests "$baseline")
+read -r x_base rt_base <<<"$x_line"
+
 median() { # median FILE COLUMN
   sort -g -k"$2,$2" "$1" | awk -v c="$2" '{ v[NR] = $c }
     END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
@@ -132,9 +157,19 @@ t_base=$(median "$runtime/baseline" 1)
 m_ours=$(median "$runtime/ours" 2)
 m_base=$(median "$runtime/baseline" 2)
 # Both ratios are ours / baseline, above 1: we start slower or need more.
-awk -v a="$t_ours" -v b="$t_base" 'BEGIN {
-  printf "startup-time: ratio %.2f (ours %.1f ms, baseline %.1f ms)\n", a / b, a, b }'
+quartiles() { # quartiles FILE: "q1-q3" of the times
+  sort -g -k1,1 "$1" | awk '{ v[NR] = $1 } END {
+    printf "%.1f-%.1f", v[int((NR + 3) / 4)], v[int((3 * NR + 3) / 4)] }'
+}
+awk -v a="$t_ours" -v b="$t_base" -v qa="$(quartiles "$runtime/ours")" \
+  -v qb="$(quartiles "$runtime/baseline")" -v ia="$i_ours" -v ib="$i_base" -v n="$runs" 'BEGIN {
+  printf "startup-time: ratio %.2f (ours %.1f ms, baseline %.1f ms; medians of %d interleaved " \
+    "starts, quartiles %s and %s ms; instructions ratio %.2f)\n", a / b, a, b, n, qa, qb, ia / ib }'
 awk -v a="$i_ours" -v b="$i_base" 'BEGIN {
   printf "startup-instructions: ratio %.2f (ours %.1f M, baseline %.1f M)\n", a / b, a / 1e6, b / 1e6 }'
 awk -v a="$m_ours" -v b="$m_base" 'BEGIN {
   printf "startup-rss: ratio %.2f (ours %d KiB, baseline %d KiB)\n", a / b, a, b }'
+awk -v a="$x_ours" -v b="$x_base" 'BEGIN {
+  printf "startup-x-requests: ratio %.2f (ours %d, baseline %d)\n", a / b, a, b }'
+awk -v a="$rt_ours" -v b="$rt_base" 'BEGIN {
+  printf "startup-x-round-trips: ratio %.2f (ours %d, baseline %d)\n", a / b, a, b }'

@@ -280,9 +280,17 @@ bool Form::focusNextPrevChild(bool next) {
   return true;
 }
 
+void Form::setVisible(bool visible) {
+  // Placed before its system window exists, the window is made where it belongs: on X11 no move
+  // to tell the server and no round trip to learn where the window went.
+  if (visible && !shown_once_) Centre();
+  QWidget::setVisible(visible);
+}
+
 void Form::showEvent(QShowEvent* event) {
   if (!shown_once_) {
     shown_once_ = true;
+    // Again with the system window: where it has a frame before it is mapped, the frame counts.
     Centre();
     Guarded([&] { SelectNext(nullptr, Direction::kForward); });
     // Asking for the frame costs the X server several round trips: not before the first frame.

@@ -106,6 +106,7 @@ class Form final : public QWidget, public platform::Form {
 
  protected:
   bool focusNextPrevChild(bool next) override;
+  void setVisible(bool visible) override;
   void showEvent(QShowEvent* event) override;
   bool event(QEvent* event) override;
 
