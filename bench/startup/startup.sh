@@ -8,8 +8,8 @@
 #   startup-time: ratio X (ours A ms, baseline B ms)      X = A / B
 #   startup-instructions: ratio X (ours A M, baseline B M)   X = A / B, one start under callgrind
 #   startup-rss: ratio X (ours A KiB, baseline B KiB)     X = A / B
-#   startup-x-requests: ratio X (ours A, baseline B)      to the first frame, one start under
-#   startup-x-round-trips: ratio X (ours A, baseline B)   xtrace (x_requests.awk)
+#   startup-x-requests: ratio X (ours A, baseline B)      to the first frame, medians of five
+#   startup-x-round-trips: ratio X (ours A, baseline B)   starts under xtrace (x_requests.awk)
 # The time line also gives the quartiles of both and the instruction ratio beside its own.
 #
 #   bench/startup/startup.sh BIN_OURS BIN_BASELINE [RUNS]     (RUNS default 15)
@@ -130,12 +130,13 @@ i_base=$(instructions "$baseline")
 
 # What one start asks of the X server up to its first frame: xtrace relays the program's
 # connection to the session's server under a display number of its own (the session's plus
-# 1000, free as long as the session's is) and logs every request and reply.
+# 1000, free as long as the session's is) and logs every request and reply. The relay cannot
+# pass the file descriptor of a shared-memory segment, so both programs draw without one here.
 x_requests() { # x_requests BIN: prints "requests round_trips"
   local relay=":$(($(head -n1 "$runtime/display") + 1000))" line
   rm -f "$runtime/xtrace.log"
-  line=$("${session[@]}" "$probe" xtrace -n -D "$relay" -o "$runtime/xtrace.log" -- "$1" \
-    2>"$runtime/xtrace.err")
+  line=$("${session[@]}" QT_XCB_NO_MITSHM=1 "$probe" xtrace -n -D "$relay" \
+    -o "$runtime/xtrace.log" -- "$1" 2>"$runtime/xtrace.err")
   grep -q "exit=0" <<<"$line" || {
     echo "startup.sh: $1 under xtrace: $line $(cat "$runtime/xtrace.err")" >&2
     exit 1
@@ -143,10 +144,13 @@ x_requests() { # x_requests BIN: prints "requests round_trips"
   awk -f "$here/x_requests.awk" "$runtime/xtrace.log" |
     sed -E 's/requests=([0-9]+) round_trips=([0-9]+)/\1 \2/'
 }
-x_line=$(x_requests "$ours")
-read -r x_ours rt_ours <<<"$x_line"
-x_line=$(x_requests "$baseline")
-read -r x_base rt_base <<<"$x_line"
+# The order in which replies and events arrive moves a request or two: medians of five each.
+for ((round = 0; round < 5; round++)); do
+  x_line=$(x_requests "$ours")
+  echo "$x_line" >>"$runtime/x-ours"
+  x_line=$(x_requests "$baseline")
+  echo "$x_line" >>"$runtime/x-baseline"
+done
 
 median() { # median FILE COLUMN
   sort -g -k"$2,$2" "$1" | awk -v c="$2" '{ v[NR] = $c }
@@ -156,6 +160,10 @@ t_ours=$(median "$runtime/ours" 1)
 t_base=$(median "$runtime/baseline" 1)
 m_ours=$(median "$runtime/ours" 2)
 m_base=$(median "$runtime/baseline" 2)
+x_ours=$(median "$runtime/x-ours" 1)
+x_base=$(median "$runtime/x-baseline" 1)
+rt_ours=$(median "$runtime/x-ours" 2)
+rt_base=$(median "$runtime/x-baseline" 2)
 # Both ratios are ours / baseline, above 1: we start slower or need more.
 quartiles() { # quartiles FILE: "q1-q3" of the times
   sort -g -k1,1 "$1" | awk '{ v[NR] = $1 } END {

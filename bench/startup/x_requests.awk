@@ -1,5 +1,5 @@
 # Reads xtrace's log of one start and prints what the program asked of the X server up to and
-# including its first frame (the first image put into a window it mapped):
+# including its first frame (the first image put or copied into a window it mapped):
 #   requests=N round_trips=M
 # A round trip is a reply the program waited for with nothing else in flight: the reply to the
 # last request sent, after which the program sends its next request.
@@ -13,7 +13,8 @@ $2 == "<" && $3 ~ /^[0-9a-f]+$/ {
   drained[$1] = 0
   last[$1] = $3
   if (match($0, /MapWindow window=0x[0-9a-f]+/)) mapped[substr($0, RSTART + 17, RLENGTH - 17)] = 1
-  if (match($0, /PutImage drawable=0x[0-9a-f]+/) && mapped[substr($0, RSTART + 18, RLENGTH - 18)]) {
+  if (match($0, /(PutImage drawable|CopyArea src-drawable=0x[0-9a-f]+ dst-drawable)=0x[0-9a-f]+/) &&
+      mapped[substr($0, RSTART + RLENGTH - 10, 10)]) {
     framed = 1
     exit
   }
