@@ -155,12 +155,15 @@ namespace {
 class FirstFrameWatch final : public QObject {
  public:
   FirstFrameWatch(QWidget& window, std::function<void()> action)
-      : QObject(&window), action_(std::move(action)) {
+      : QObject(&window), window_(window), action_(std::move(action)) {
     window.installEventFilter(this);
   }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint) {
+    // A window minimised before it is first drawn (a window manager's rule, say) paints nothing
+    // until it is restored; its task-bar button is on screen already.
+    if (event->type() == QEvent::Paint ||
+        (event->type() == QEvent::WindowStateChange && window_.isMinimized())) {
       watched->removeEventFilter(this);
       // Queued: the paint being handled now is flushed to the display before the loop takes
       // the next event.
@@ -177,6 +180,7 @@ class FirstFrameWatch final : public QObject {
   }
 
  private:
+  QWidget& window_;
   std::function<void()> action_;
 };
 

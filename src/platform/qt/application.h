@@ -44,9 +44,10 @@ class Application final : public QApplication {
   std::string title_;
 };
 
-// Runs `action` from the message loop once `window` has drawn its first frame: the paint has
-// been handed to the display by then. What the first frame does not need waits for this, so
-// that neither we nor the window manager spend the time before it.
+// Runs `action` from the message loop once `window` has drawn its first frame (the paint has
+// been handed to the display by then), or once it is minimised before drawing one. What the
+// first frame does not need waits for this, so that neither we nor the window manager spend the
+// time before it.
 void AfterFirstFrame(QWidget& window, std::function<void()> action);
 
 }  // namespace payout::platform::qt
