@@ -144,8 +144,9 @@ x_requests() { # x_requests BIN: prints "requests round_trips"
   awk -f "$here/x_requests.awk" "$runtime/xtrace.log" |
     sed -E 's/requests=([0-9]+) round_trips=([0-9]+)/\1 \2/'
 }
-# The order in which replies and events arrive moves a request or two: medians of five each.
-for ((round = 0; round < 5; round++)); do
+# The order in which replies and events arrive moves a request or two: medians of five each
+# (fewer when RUNS is).
+for ((round = 0; round < (runs < 5 ? runs : 5); round++)); do
   x_line=$(x_requests "$ours")
   echo "$x_line" >>"$runtime/x-ours"
   x_line=$(x_requests "$baseline")
