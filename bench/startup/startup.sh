@@ -8,6 +8,9 @@
 #   startup-time: ratio X (ours A ms, baseline B ms)      X = A / B
 #   startup-instructions: ratio X (ours A M, baseline B M)   X = A / B, one start under callgrind
 #   startup-rss: ratio X (ours A KiB, baseline B KiB)     X = A / B
+#   startup-cpu: ratio X (ours A ms, baseline B ms)       the program's processor time, exec to end
+#   startup-server-cpu: ratio X (ours A ms, baseline B ms)   the X server's and the window
+#                                                         manager's in that time
 #   startup-x-requests: ratio X (ours A, baseline B)      to the first frame, medians of five
 #   startup-x-round-trips: ratio X (ours A, baseline B)   starts under xtrace (x_requests.awk)
 # The time line also gives the quartiles of both and the instruction ratio beside its own.
@@ -89,16 +92,25 @@ wait_until 10 openbox "${session[@]}" \
 # which would time where each program happens to be placed rather than its start-up.
 "${session[@]}" xdotool mousemove 1023 767
 
-# One start: appends "paint_ms rss_kib" to the file named for the program.
+# The processor time the X server and the window manager have run, in ns, from the kernel's
+# account of each of their threads.
+server_ns() {
+  cat /proc/"${pids[0]}"/task/*/schedstat /proc/"${pids[2]}"/task/*/schedstat |
+    awk '{ t += $1 } END { printf "%d\n", t }'
+}
+
+# One start: appends "paint_ms rss_kib cpu_ms server_ms" to the file named for the program.
 measure() { # measure NAME BIN
-  local line rss
+  local line rss before after
+  before=$(server_ns)
   line=$("${session[@]}" "$probe" /usr/bin/time -f %M -o "$runtime/rss" "$2")
+  after=$(server_ns)
   rss=$(tail -n1 "$runtime/rss")
-  [[ $line =~ paint_ms=([0-9.]+)\ exit=0 ]] || {
+  [[ $line =~ paint_ms=([0-9.]+)\ exit=0\ cpu_ms=([0-9.]+) ]] || {
     echo "startup.sh: $2: $line" >&2
     exit 1
   }
-  echo "${BASH_REMATCH[1]} $rss" >>"$runtime/$1"
+  echo "${BASH_REMATCH[1]} $rss ${BASH_REMATCH[2]} $(((after - before) / 1000))e-3" >>"$runtime/$1"
 }
 
 measure warmup "$ours"
@@ -161,6 +173,10 @@ t_ours=$(median "$runtime/ours" 1)
 t_base=$(median "$runtime/baseline" 1)
 m_ours=$(median "$runtime/ours" 2)
 m_base=$(median "$runtime/baseline" 2)
+c_ours=$(median "$runtime/ours" 3)
+c_base=$(median "$runtime/baseline" 3)
+s_ours=$(median "$runtime/ours" 4)
+s_base=$(median "$runtime/baseline" 4)
 x_ours=$(median "$runtime/x-ours" 1)
 x_base=$(median "$runtime/x-baseline" 1)
 rt_ours=$(median "$runtime/x-ours" 2)
@@ -178,6 +194,10 @@ awk -v a="$i_ours" -v b="$i_base" 'BEGIN {
   printf "startup-instructions: ratio %.2f (ours %.1f M, baseline %.1f M)\n", a / b, a / 1e6, b / 1e6 }'
 awk -v a="$m_ours" -v b="$m_base" 'BEGIN {
   printf "startup-rss: ratio %.2f (ours %d KiB, baseline %d KiB)\n", a / b, a, b }'
+awk -v a="$c_ours" -v b="$c_base" 'BEGIN {
+  printf "startup-cpu: ratio %.2f (ours %.1f ms, baseline %.1f ms)\n", a / b, a, b }'
+awk -v a="$s_ours" -v b="$s_base" 'BEGIN {
+  printf "startup-server-cpu: ratio %.2f (ours %.1f ms, baseline %.1f ms)\n", a / b, a, b }'
 awk -v a="$x_ours" -v b="$x_base" 'BEGIN {
   printf "startup-x-requests: ratio %.2f (ours %d, baseline %d)\n", a / b, a, b }'
 awk -v a="$rt_ours" -v b="$rt_base" 'BEGIN {
