@@ -190,15 +190,15 @@ awk -v a="$t_ours" -v b="$t_base" -v qa="$(quartiles "$runtime/ours")" \
   -v qb="$(quartiles "$runtime/baseline")" -v ia="$i_ours" -v ib="$i_base" -v n="$runs" 'BEGIN {
   printf "startup-time: ratio %.2f (ours %.1f ms, baseline %.1f ms; medians of %d interleaved " \
     "starts, quartiles %s and %s ms; instructions ratio %.2f)\n", a / b, a, b, n, qa, qb, ia / ib }'
-awk -v a="$i_ours" -v b="$i_base" 'BEGIN {
-  printf "startup-instructions: ratio %.2f (ours %.1f M, baseline %.1f M)\n", a / b, a / 1e6, b / 1e6 }'
-awk -v a="$m_ours" -v b="$m_base" 'BEGIN {
-  printf "startup-rss: ratio %.2f (ours %d KiB, baseline %d KiB)\n", a / b, a, b }'
-awk -v a="$c_ours" -v b="$c_base" 'BEGIN {
-  printf "startup-cpu: ratio %.2f (ours %.1f ms, baseline %.1f ms)\n", a / b, a, b }'
-awk -v a="$s_ours" -v b="$s_base" 'BEGIN {
-  printf "startup-server-cpu: ratio %.2f (ours %.1f ms, baseline %.1f ms)\n", a / b, a, b }'
-awk -v a="$x_ours" -v b="$x_base" 'BEGIN {
-  printf "startup-x-requests: ratio %.2f (ours %d, baseline %d)\n", a / b, a, b }'
-awk -v a="$rt_ours" -v b="$rt_base" 'BEGIN {
-  printf "startup-x-round-trips: ratio %.2f (ours %d, baseline %d)\n", a / b, a, b }'
+# ratio NAME OURS BASELINE FORMAT UNIT: one figure, ours / baseline, each value in FORMAT.
+ratio() {
+  awk -v n="$1" -v a="$2" -v b="$3" -v f="$4" -v u="$5" 'BEGIN {
+    printf "%s: ratio %.2f (ours " f "%s, baseline " f "%s)\n", n, a / b, a, u, b, u }'
+}
+ratio startup-instructions "$(awk -v i="$i_ours" 'BEGIN { print i / 1e6 }')" \
+  "$(awk -v i="$i_base" 'BEGIN { print i / 1e6 }')" %.1f " M"
+ratio startup-rss "$m_ours" "$m_base" %d " KiB"
+ratio startup-cpu "$c_ours" "$c_base" %.1f " ms"
+ratio startup-server-cpu "$s_ours" "$s_base" %.1f " ms"
+ratio startup-x-requests "$x_ours" "$x_base" %d ""
+ratio startup-x-round-trips "$rt_ours" "$rt_base" %d ""
