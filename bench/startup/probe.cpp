@@ -3,8 +3,10 @@
 // waits for the program to end.
 //
 //   bench_startup_probe PROGRAM [ARGS...]
-//   prints: map_ms=12.3 paint_ms=45.6 exit=0
+//   prints: map_ms=12.3 paint_ms=45.6 exit=0 cpu_ms=78.9
 //
+// cpu_ms is the processor time of the program from exec to its end, user and system (with a
+// wrapper, the wrapper's and the children it waited for).
 // The window is the first top-level window that carries a WM_CLASS (the window manager's frames
 // do not) and gets mapped; "mapped" is when it is viewable, inside its frame. "Drawn" is the
 // first DAMAGE report on it after that, past the server's own clearing of the newly shown
@@ -15,6 +17,7 @@
 #include <X11/extensions/Xdamage.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,11 +79,22 @@ void Close(Display* display, Window window) {
   XFlush(display);
 }
 
-std::optional<int> WaitExit(pid_t child, Clock::time_point deadline) {
+double Millis(const timeval& time) { return time.tv_sec * 1e3 + time.tv_usec / 1e3; }
+
+struct Exit {
+  int code;
+  double cpu_ms;
+};
+
+std::optional<Exit> WaitExit(pid_t child, Clock::time_point deadline) {
   int status = 0;
+  rusage usage{};
   while (Clock::now() < deadline) {
-    const pid_t done = waitpid(child, &status, WNOHANG);
-    if (done == child) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    const pid_t done = wait4(child, &status, WNOHANG, &usage);
+    if (done == child) {
+      return Exit{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
+                  Millis(usage.ru_utime) + Millis(usage.ru_stime)};
+    }
     usleep(2000);
   }
   return std::nullopt;
@@ -170,15 +184,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   Close(display, window);
-  const auto code = WaitExit(child, Clock::now() + kExitTimeout);
-  if (!code) {
+  const auto end = WaitExit(child, Clock::now() + kExitTimeout);
+  if (!end) {
     std::fprintf(stderr, "probe: the program did not end after its window was closed\n");
     kill(-child, SIGKILL);
     waitpid(child, nullptr, 0);
     return 1;
   }
-  std::printf("map_ms=%.2f paint_ms=%.2f exit=%d\n", Millis(start, *mapped),
-              Millis(start, *painted), *code);
+  std::printf("map_ms=%.2f paint_ms=%.2f exit=%d cpu_ms=%.2f\n", Millis(start, *mapped),
+              Millis(start, *painted), end->code, end->cpu_ms);
   XCloseDisplay(display);
   return 0;
 }

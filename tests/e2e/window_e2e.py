@@ -238,10 +238,11 @@ def check_first_showing(session, win):
 
 
 def window_icons(session, xid):
-    """The images of the window's _NET_WM_ICON: {size: [(r, g, b, a), ...]}."""
+    """The images of the window's _NET_WM_ICON: {size: [(r, g, b, a), ...]}, or Pending while
+    it has none."""
     line = session.run(["xprop", "-notype", "-id", xid, "32c", "_NET_WM_ICON"])
     if "=" not in line:
-        raise Failure(f"the window carries no icon: {line.strip()}")
+        return Pending(line.strip())
     numbers = [int(v) for v in line.split("=", 1)[1].split(",")]
     images = {}
     while numbers:
@@ -265,7 +266,8 @@ def same_image(shown, drawn):
 
 def check_icon(session, win):
     step("window icon: our artwork at 16, 32 and 48 pixels")
-    images = window_icons(session, win.xid)
+    # Given once the window has drawn its first frame.
+    images = wait_for("the window's icon", lambda: window_icons(session, win.xid))
     for size in (16, 32, 48):
         if size not in images:
             raise Failure(f"the window icon lacks a {size}-pixel image (has {sorted(images)})")

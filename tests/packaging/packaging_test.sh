@@ -82,6 +82,12 @@ LIST
   echo "staged install: $(wc -l < "$work/files") files as expected"
   [ "$("$staged/usr/bin/payoutcalc" quote 2.10 3.20 3.40)" = $'0.9235\n2.035 3.101 3.295' ] ||
     fail "staged payoutcalc"
+  # Our libraries are linked in: a run path would only make the loader search more folders.
+  for program in payout-rate payoutcalc; do
+    if readelf -d "$staged/usr/bin/$program" | grep -E 'R(UN)?PATH'; then
+      fail "$program carries a run path"
+    fi
+  done
   wait_for_window payout-rate
 }
 

@@ -1,13 +1,16 @@
 #include "platform/qt/application.h"
 
+#include <QEvent>
 #include <QIcon>
 #include <QImage>
+#include <QMetaObject>
 #include <QPalette>
 #include <QPixmap>
 #include <QStyle>
 #include <QStyleFactory>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "calc/errors.h"
 #include "calc/number_format.h"
@@ -93,6 +96,17 @@ void UseClassicLook(QApplication& app) {
   app.setPalette(palette);
 }
 
+// Six images: 16, 32 and 48 pixels, each in 32-bit colour with transparency and in 256 colours.
+QIcon ProgramIcon() {
+  QIcon icon;
+  for (const IconImage& image : ProgramIconImages()) {
+    icon.addPixmap(
+        QPixmap::fromImage(QImage(reinterpret_cast<const uchar*>(image.pixels), image.width,
+                                  image.height, QImage::Format_ARGB32_Premultiplied)));
+  }
+  return icon;
+}
+
 }  // namespace
 
 Application::Application(const char* program_path)
@@ -116,6 +130,10 @@ void Application::SetTitle(std::string title) {
 
 int Application::Run(QWidget& main_form) {
   const SessionEndSignals session_end;
+  // The window manager reads the icon's images and draws them into the frame when it maps the
+  // window; given after the first frame, that work no longer delays it. Every window has the
+  // icon from then on, error boxes included.
+  AfterFirstFrame(main_form, [] { QApplication::setWindowIcon(ProgramIcon()); });
   main_form.show();
   exec();
   return 0;
@@ -131,15 +149,45 @@ bool Application::event(QEvent* event) {
   return QApplication::event(event);
 }
 
-// Six images: 16, 32 and 48 pixels, each in 32-bit colour with transparency and in 256 colours.
-QIcon ProgramIcon() {
-  QIcon icon;
-  for (const IconImage& image : ProgramIconImages()) {
-    icon.addPixmap(
-        QPixmap::fromImage(QImage(reinterpret_cast<const uchar*>(image.pixels), image.width,
-                                  image.height, QImage::Format_ARGB32_Premultiplied)));
+namespace {
+
+// Watches one window for its first paint, then runs its action from the message loop.
+class FirstFrameWatch final : public QObject {
+ public:
+  FirstFrameWatch(QWidget& window, std::function<void()> action)
+      : QObject(&window), window_(window), action_(std::move(action)) {
+    window.installEventFilter(this);
   }
-  return icon;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // A window minimised before it is first drawn (a window manager's rule, say) paints nothing
+    // until it is restored; its task-bar button is on screen already.
+    if (event->type() == QEvent::Paint ||
+        (event->type() == QEvent::WindowStateChange && window_.isMinimized())) {
+      watched->removeEventFilter(this);
+      // Queued: the paint being handled now is flushed to the display before the loop takes
+      // the next event.
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            const std::function<void()> action = std::move(action_);
+            deleteLater();
+            action();
+          },
+          Qt::QueuedConnection);
+    }
+    return false;
+  }
+
+ private:
+  QWidget& window_;
+  std::function<void()> action_;
+};
+
+}  // namespace
+
+void AfterFirstFrame(QWidget& window, std::function<void()> action) {
+  new FirstFrameWatch(window, std::move(action));
 }
 
 }  // namespace qt
@@ -152,7 +200,6 @@ int RunApplication(const char* program_path, const std::string& title,
   return RunOrReport(ModuleName(program_path), reinterpret_cast<const void*>(&RunApplication), [&] {
     application = std::make_unique<Application>(program_path);
     application->SetTitle(title);
-    QApplication::setWindowIcon(ProgramIcon());
     // The name of the installed desktop entry, so that task bars match the window to its menu
     // entry and show the entry's icon for it.
     QGuiApplication::setDesktopFileName(QStringLiteral("net.quorvel.PayoutRate"));

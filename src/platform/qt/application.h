@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <functional>
 #include <string>
 
 #include "platform/application.h"
@@ -27,8 +28,9 @@ class Application final : public QApplication {
   void SetTitle(std::string title);
   const std::string& Title() const noexcept { return title_; }
 
-  // Shows `main_form` and runs the message loop until it is closed, or until SIGTERM or SIGHUP
-  // end the session. Returns 0.
+  // Shows `main_form`, gives the program its icon once the window has drawn its first frame,
+  // and runs the message loop until it is closed, or until SIGTERM or SIGHUP end the session.
+  // Returns 0.
   int Run(QWidget& main_form);
 
   // No exception unwinds through Qt: one that escapes the handling of an event is shown here
@@ -41,5 +43,11 @@ class Application final : public QApplication {
  private:
   std::string title_;
 };
+
+// Runs `action` from the message loop once `window` has drawn its first frame (the paint has
+// been handed to the display by then), or once it is minimised before drawing one. What the
+// first frame does not need waits for this, so that neither we nor the window manager spend the
+// time before it.
+void AfterFirstFrame(QWidget& window, std::function<void()> action);
 
 }  // namespace payout::platform::qt

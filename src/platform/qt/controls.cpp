@@ -280,28 +280,43 @@ bool Form::focusNextPrevChild(bool next) {
   return true;
 }
 
+void Form::setVisible(bool visible) {
+  // Placed before its system window exists, the window is made where it belongs: on X11 no move
+  // to tell the server and no round trip to learn where the window went.
+  if (visible && !shown_once_) Centre();
+  QWidget::setVisible(visible);
+}
+
 void Form::showEvent(QShowEvent* event) {
   if (!shown_once_) {
     shown_once_ = true;
+    // Again with the system window: where it has a frame before it is mapped, the frame counts.
     Centre();
     Guarded([&] { SelectNext(nullptr, Direction::kForward); });
+    // Asking for the frame costs the X server several round trips: not before the first frame.
+    AfterFirstFrame(*this, [this] {
+      drawn_once_ = true;
+      CentreWithFrame();
+    });
   }
   QWidget::showEvent(event);
 }
 
 bool Form::event(QEvent* event) {
   const bool result = QWidget::event(event);
-  // The window manager adds its frame only once the window is mapped; the first time we learn
-  // its size, the centring is done again for the outer size.
-  if (shown_once_ && !centred_with_frame_ && windowHandle() &&
-      (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
-       event->type() == QEvent::WindowActivate)) {
-    if (!windowHandle()->frameMargins().isNull()) {
-      centred_with_frame_ = true;
-      Centre();
-    }
+  if (drawn_once_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+                      event->type() == QEvent::WindowActivate)) {
+    CentreWithFrame();
   }
   return result;
+}
+
+// The window manager adds its frame only once the window is mapped; the first time we learn its
+// size, the centring is done again for the outer size.
+void Form::CentreWithFrame() {
+  if (centred_with_frame_ || !windowHandle() || windowHandle()->frameMargins().isNull()) return;
+  centred_with_frame_ = true;
+  Centre();
 }
 
 void Form::Centre() {

@@ -106,17 +106,21 @@ class Form final : public QWidget, public platform::Form {
 
  protected:
   bool focusNextPrevChild(bool next) override;
+  void setVisible(bool visible) override;
   void showEvent(QShowEvent* event) override;
   bool event(QEvent* event) override;
 
  private:
   void Centre();
+  // Centres the window again for its outer size, once, as soon as the frame is known.
+  void CentreWithFrame();
   // The settings every kind of control takes from its row.
   void Configure(QWidget& control, const ControlLayout& layout);
 
   LayoutScale scale_;
   TabCycle<QWidget> cycle_;
   bool shown_once_ = false;
+  bool drawn_once_ = false;
   bool centred_with_frame_ = false;
 };
 
