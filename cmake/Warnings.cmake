@@ -4,10 +4,3 @@ add_compile_options(-Wall -Wextra -Wpedantic -ffp-contract=off -fno-fast-math)
 if(CMAKE_CXX_FLAGS MATCHES "fast-math|Ofast|funsafe-math|fassociative-math")
   message(FATAL_ERROR "value-changing floating-point flags break the arithmetic")
 endif()
-
-# Library targets in one place: a static library with a namespaced alias.
-function(payout_library name)
-  add_library(${name} STATIC ${ARGN})
-  add_library(payout::${name} ALIAS ${name})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-endfunction()

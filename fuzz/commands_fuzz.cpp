@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "calc/errors.h"
-#include "calc/number_format.h"
+#include "errors/errors.h"
 #include "fuzz_support.h"
+#include "numtext/number_format.h"
 #include "rules/commands.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "calc/float_env.h"
+#include "extended/float_env.h"
 
 namespace payout::fuzz {
 

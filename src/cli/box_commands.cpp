@@ -1,10 +1,10 @@
 // rate, convert and quote: the window's two commands on a fresh box set.
 #include <string>
 
-#include "calc/errors.h"
 #include "cli/cli.h"
 #include "cli/joined_text.h"
 #include "cli/quote.h"
+#include "errors/errors.h"
 #include "rules/box_set.h"
 #include "rules/commands.h"
 

@@ -5,12 +5,13 @@
 #include <string_view>
 #include <vector>
 
-#include "calc/float_env.h"
 #include "cli/cli.h"
 #include "cli/os_io.h"
 #include "cli/output.h"
+#include "extended/float_env.h"
 #include "rules/box_set.h"
 #include "rules/error_text.h"
+#include "user_locale/user_locale.h"
 
 #ifndef PAYOUT_VERSION
 #error "PAYOUT_VERSION comes from the build"

@@ -9,8 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "calc/errors.h"
-#include "calc/number_format.h"
+#include "errors/errors.h"
 #include "platform/colors.h"
 #include "platform/errors.h"
 #include "platform/last_resort.h"
@@ -18,6 +17,7 @@
 #include "platform/qt/error_box.h"
 #include "platform/qt/program_icon.h"
 #include "platform/qt/session_end.h"
+#include "user_locale/user_locale.h"
 
 namespace payout::platform {
 namespace qt {
