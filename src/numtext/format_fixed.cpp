@@ -48,12 +48,9 @@ enum class Kind { kZero, kFinite, kInfinite, kNotANumber };
 
 // Classifies by the encoding itself: x87 unnormals and pseudo-values are no numbers.
 Kind Classify(const Extended& x) noexcept {
-  if (x.BiasedExponent() == 0) return Kind::kZero;  // zero and the denormals alike
-  if (!x.HasIntegerBit()) return Kind::kNotANumber;
-  if (x.BiasedExponent() == Extended::kMaxBiasedExponent) {
-    return (x.Significand() << 1) == 0 ? Kind::kInfinite : Kind::kNotANumber;
-  }
-  return Kind::kFinite;
+  if (x.IsBelowNormal()) return Kind::kZero;  // zero and the denormals alike
+  if (x.IsInfinity()) return Kind::kInfinite;
+  return x.IsFinite() ? Kind::kFinite : Kind::kNotANumber;
 }
 
 // Significant digits left after rounding the 18-digit form to `keep` digits, half away from
