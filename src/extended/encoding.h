@@ -44,13 +44,11 @@ inline constexpr std::uint32_t kDefaultNaNBits = kSignBit | kInfinityBits | kQui
 }  // namespace single
 
 // Whether a value of `kept` units and a remainder `rest` (below 2 * half, where `half` is one
-// half unit) rounds up to nearest, ties to even. `sticky` tells of bits set below those that
-// `rest` holds, which lift an apparent tie above it.
+// half unit) rounds up to nearest, ties to even.
 //   RoundsUpToEven(2, 2, 3) -> true (3.5 to 4); RoundsUpToEven(2, 2, 2) -> false (2.5 to 2).
 template <typename Unsigned>
-constexpr bool RoundsUpToEven(Unsigned rest, Unsigned half, Unsigned kept,
-                              bool sticky = false) noexcept {
-  return rest > half || (rest == half && (sticky || (kept & 1) != 0));
+constexpr bool RoundsUpToEven(Unsigned rest, Unsigned half, Unsigned kept) noexcept {
+  return rest > half || (rest == half && (kept & 1) != 0);
 }
 
 }  // namespace payout
