@@ -1,6 +1,7 @@
 // The 80-bit extended value as its fields, and the single format's bits: the types every
-// operation works on. The layouts and special encodings themselves are encoding.h's; this file
-// alone reads them, and moves a value to and from the platform's own types.
+// operation works on, and the only way code outside src/extended takes a value's bits apart (a
+// long double's too, where it is this format). The layouts and special encodings themselves are
+// spelt once, in encoding.h.
 #pragma once
 
 #include <cfloat>
