@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "calc/float_env.h"
-#include "calc/number_text.h"
 #include "calc/payout.h"
-#include "calc/soft_float.h"
+#include "extended/float_env.h"
+#include "extended/soft_float.h"
+#include "numtext/text_to_number.h"
 #include "rules/commands.h"
 #if PAYOUT_BENCH_BOTH
-#include "calc/x87_float.h"
+#include "extended/x87_float.h"
 #include "match_probe.h"
 #endif
 

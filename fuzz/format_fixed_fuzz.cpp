@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "calc/decimal_form.h"
-#include "calc/errors.h"
-#include "calc/extended.h"
-#include "calc/number_text.h"
+#include "errors/errors.h"
+#include "extended/extended.h"
 #include "fuzz_support.h"
+#include "numtext/decimal_form.h"
+#include "numtext/text_to_number.h"
 #if PAYOUT_FUZZ_MODELS
 #include "models_probe.h"
 #endif

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "calc/float_env.h"
+#include "extended/float_env.h"
 
 namespace payout::fuzz {
 
@@ -32,13 +32,13 @@ inline void Check(bool holds, const char* rule, std::string_view input) {
   if (!holds) Fail(rule, input);
 }
 
-// The control word a command leaves, and no flag behind: what the next command needs.
-inline bool UnitIsClean() {
 #if PAYOUT_EXTENDED_X87
+// The control word a command leaves, and no flag behind: what the next command needs. Only the
+// x87 build has a unit to leave; the software model keeps no state (and core_x87_instructions
+// shows that its core runs no x87 instruction), so its fuzzers have nothing to check here.
+inline bool UnitIsClean() {
   return x87::ControlWord() == x87::kWorkingControlWord && (x87::StatusWord() & kAllFlags) == 0;
-#else
-  return true;  // the software model keeps no state
-#endif
 }
+#endif
 
 }  // namespace payout::fuzz

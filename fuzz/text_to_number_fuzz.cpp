@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "calc/errors.h"
-#include "calc/number_text.h"
+#include "errors/errors.h"
 #include "fuzz_support.h"
+#include "numtext/text_to_number.h"
 #if PAYOUT_FUZZ_MODELS
 #include "models_probe.h"
 #endif

@@ -11,7 +11,8 @@ configure_and_build "$dir" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/aarch64-linux-gnu
   -DPAYOUT_GUI=OFF -DPAYOUT_TESTS=ON
 
 # The programs are the target's, not this machine's.
-for program in "$dir/src/cli/payoutcalc" "$dir/tests/calc/calc_test"; do
+for program in "$dir/src/cli/payoutcalc" "$dir/tests/extended/extended_test" \
+  "$dir/tests/numtext/numtext_test" "$dir/tests/calc/calc_test"; do
   if ! file -b "$program" | grep -q 'ARM aarch64'; then
     echo "$program is not an aarch64 program: $(file -b "$program")" >&2
     exit 1

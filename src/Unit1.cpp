@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "calc/number_format.h"
+#include "numtext/number_format.h"
 #include "platform/colors.h"
 #include "rules/box_set.h"
 #include "rules/commands.h"

@@ -2,9 +2,9 @@
 #include <memory>
 
 #include "Unit1.h"
-#include "calc/float_env.h"
-#include "calc/number_format.h"
+#include "extended/float_env.h"
 #include "platform/application.h"
+#include "user_locale/user_locale.h"
 
 int main(int /*argc*/, char** argv) {
   // Before anything else: the arithmetic's floating-point environment and the separator.

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/calc/pow10_tables.inc: the 80-bit extended values nearest to the
+"""Writes src/numtext/pow10_tables.inc: the 80-bit extended values nearest to the
 powers of ten used for scaling (ties to even), as exact hexadecimal literals, and the truncated
 128-bit reciprocals of 10^1..10^19 that the number texts divide by without a division.
 
@@ -69,7 +69,7 @@ def main() -> None:
         "\n",
         reciprocal_table(),
     ]
-    with open("src/calc/pow10_tables.inc", "w", encoding="ascii") as out:
+    with open("src/numtext/pow10_tables.inc", "w", encoding="ascii") as out:
         out.write("".join(parts))
 
 

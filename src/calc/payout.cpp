@@ -1,8 +1,17 @@
 #include "calc/payout.h"
 
-#include "calc/float_env.h"
+#include "errors/errors.h"
+#include "extended/float_env.h"
 
 namespace payout {
+
+void RaiseErrorFlags(FpFlags flags) {
+  InitFloatEnvironment();
+  if (flags & kFlagInvalid) throw EInvalidOp();
+  if (flags & kFlagZeroDivide) throw EZeroDivide();
+  throw EOverflow();
+}
+
 // An Odds value enters a step widened exactly (Widen); the widening is no step of its own.
 // Each step is one rounded operation with its own flags: the step that faults raises its error
 // before the next one runs. Checking costs a test of a register; the flags are never cleared

@@ -5,9 +5,20 @@
 // runs. The unit (in the x87 build) is reset before the error travels on.
 #pragma once
 
-#include "calc/precision.h"
+#include "extended/fp_flags.h"
+#include "extended/precision.h"
 
 namespace payout {
+
+[[noreturn]] void RaiseErrorFlags(FpFlags flags);
+
+// Raises the error kind of the first error flag in `flags`, if any: invalid operation, then
+// division by zero, then overflow. The unit is reset first, so the next command starts clean.
+inline void RaiseOnErrorFlags(FpFlags flags) {
+  if ((flags & kErrorFlags) != 0) [[unlikely]] {
+    RaiseErrorFlags(flags);
+  }
+}
 
 // The Odds value nearest to x (round to nearest, ties to even). Tiny values become subnormal or
 // zero silently; |x| >= 2^128 - 2^103 raises EOverflow.

@@ -5,12 +5,11 @@
 #include <utility>
 #include <vector>
 
-#include "calc/errors.h"
-#include "calc/number_format.h"
 #include "cli/cli.h"
 #include "cli/commands.h"
 #include "cli/csv.h"
 #include "cli/record_stream.h"
+#include "errors/errors.h"
 #include "options/command_line.h"
 #include "rules/commands.h"
 #include "rules/error_text.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "calc/errors.h"
 #include "cli/cli.h"
+#include "errors/errors.h"
 #include "rules/box_set.h"
 #include "rules/commands.h"
 

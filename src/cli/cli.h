@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "calc/number_format.h"
 #include "cli/output.h"
+#include "numtext/number_format.h"
 
 namespace payout::cli {
 

@@ -4,14 +4,15 @@
 #include <string_view>
 #include <vector>
 
-#include "calc/float_env.h"
 #include "cli/cli.h"
 #include "cli/commands.h"
 #include "cli/os_io.h"
 #include "cli/output.h"
+#include "extended/float_env.h"
 #include "options/command_line.h"
 #include "options/table.h"
 #include "rules/error_text.h"
+#include "user_locale/user_locale.h"
 
 #ifndef PAYOUT_VERSION
 #error "PAYOUT_VERSION comes from the build"

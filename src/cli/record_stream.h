@@ -26,9 +26,9 @@
 #include <utility>
 #include <vector>
 
-#include "calc/float_env.h"
 #include "cli/cli.h"
 #include "cli/csv.h"
+#include "extended/float_env.h"
 
 namespace payout::cli {
 

@@ -2,15 +2,15 @@
 #include <algorithm>
 #include <thread>
 
-#include "calc/errors.h"
-#include "calc/float_env.h"
-#include "calc/number_format.h"
+#include "errors/errors.h"
+#include "extended/float_env.h"
 #include "library/library.h"
 #include "options/table.h"
 #include "rules/box_set.h"
 #include "rules/commands.h"
 #include "rules/error_text.h"
 #include "rules/quote.h"
+#include "user_locale/user_locale.h"
 
 namespace payout::library {
 namespace {

@@ -11,7 +11,12 @@
 #include <limits>
 #include <utility>
 
+#include "extended/encoding.h"
+#include "extended/extended.h"
+#include "extended/round_pack.h"
 #include "market/market.h"
+#include "numtext/digit_pairs.h"
+#include "numtext/pow10.h"
 
 namespace payout::market {
 
@@ -75,12 +80,9 @@ std::string WithoutTrailingZeros(std::string text) {
   return text;
 }
 
-// Exactly representable powers of ten: 5^k fits 64 bits, and so every Real, up to k = 27.
-constexpr int kExactPowers = 28;
-constexpr Real kPowersOfTen[kExactPowers] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,
-                                             1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
-                                             1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L,
-                                             1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+// The powers of ten every Real holds exactly.
+constexpr int kExactPowers = kExactPow10Count;
+constexpr const auto& kPowersOfTen = kPow10Exact<Real>;
 
 // A text of at most 19 significant digits (below 2^64, so exact in every Real) and 27
 // decimals: m / 10^k with both exact, so the
@@ -272,51 +274,6 @@ Real ReadOdds(std::string_view text, OddsFormat format, char separator) {
 
 namespace {
 
-__extension__ typedef unsigned __int128 Uint128;
-
-// 10^0 to 10^18.
-constexpr auto kPowers10 = [] {
-  std::array<std::uint64_t, 19> powers{};
-  std::uint64_t power = 1;
-  for (std::uint64_t& p : powers) {
-    p = power;
-    power *= 10;
-  }
-  return powers;
-}();
-
-// "00" to "99".
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// The x87 format's fields, read from the bytes: the 64-bit significand with its explicit
-// integer bit, then sign and biased exponent. frexp and ldexp, which give the same, are calls
-// into the C library that cost more than the rest of a short number's formatting.
-struct ExtendedFields {
-  std::uint64_t significand;
-  int exponent;  // value = significand * 2^(exponent - 63) for a normal number
-  bool negative;
-};
-#if defined(__x86_64__) || defined(__i386__)
-constexpr bool kX87Layout = std::numeric_limits<Real>::digits == 64;
-ExtendedFields FieldsOf(Real value) noexcept {
-  unsigned char bytes[sizeof(Real)];
-  std::memcpy(bytes, &value, sizeof bytes);
-  ExtendedFields fields{};
-  std::memcpy(&fields.significand, bytes, sizeof fields.significand);
-  std::uint16_t top = 0;
-  std::memcpy(&top, bytes + 8, sizeof top);
-  fields.exponent = static_cast<int>(top & 0x7FFF) - 16383;
-  fields.negative = (top & 0x8000) != 0;
-  return fields;
-}
-#else
-constexpr bool kX87Layout = false;
-ExtendedFields FieldsOf(Real) noexcept { return {}; }
-#endif
-
 // printf's "%.*Lf" by integer steps for the values batch output meets: value = M * 2^(e - 64),
 // so value * 10^d = M * 10^d / 2^(64 - e), rounded to nearest, ties to even, as printf rounds
 // in that mode. False (nothing written) outside the range where the product fits 128 bits and
@@ -325,42 +282,21 @@ ExtendedFields FieldsOf(Real) noexcept { return {}; }
 // nullptr.
 constexpr std::size_t kShortFixedRoom = 48;
 char* FormatShortFixed(Real value, int decimals, char separator, char* end) {
-  if constexpr (!kX87Layout) return nullptr;
+  if constexpr (!kLongDoubleIsExtended) return nullptr;
   if (decimals < 0 || decimals > 18) return nullptr;
-  const ExtendedFields fields = FieldsOf(value);
+  // The fields read from the bytes: frexp and ldexp, which give the same, are calls into the C
+  // library that cost more than the rest of a short number's formatting.
+  const Extended fields = Extended::OfLongDouble(value);
   // frexp's exponent: value = (M / 2^64) * 2^exponent with M / 2^64 in [1/2, 1). Zero,
   // subnormals, infinities and NaNs all fall outside the range.
-  const int exponent = fields.exponent + 1;
-  if (exponent < -56 || exponent > 63 || (fields.significand >> 63) == 0) return nullptr;
-  const std::uint64_t power = kPowers10[decimals];
-  const Uint128 product = static_cast<Uint128>(fields.significand) * power;
-  const auto hi = static_cast<std::uint64_t>(product >> 64);
-  const auto lo = static_cast<std::uint64_t>(product);
-  const int shift = 64 - exponent;  // from 1 to 120
-  // q = product >> shift and the rest below it, compared with half of 2^shift, in 64-bit words:
-  // a shift within the low word (odds, values of 1 and more) or past it (payout rates).
-  std::uint64_t scaled = 0;
-  bool up = false;
-  if (shift < 64) {
-    if ((hi >> shift) != 0) return nullptr;
-    scaled = (hi << (64 - shift)) | (lo >> shift);
-    const std::uint64_t rest = lo & ((std::uint64_t{1} << shift) - 1);
-    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-    up = rest > half || (rest == half && (scaled & 1) != 0);
-    if (up && scaled == ~std::uint64_t{0}) return nullptr;
-  } else {
-    const int t = shift - 64;  // from 0 to 56
-    scaled = hi >> t;
-    if (t == 0) {
-      const std::uint64_t half = std::uint64_t{1} << 63;
-      up = lo > half || (lo == half && (scaled & 1) != 0);
-    } else {
-      const std::uint64_t rest = hi & ((std::uint64_t{1} << t) - 1);
-      const std::uint64_t half = std::uint64_t{1} << (t - 1);
-      up = rest > half || (rest == half && (lo != 0 || (scaled & 1) != 0));
-    }
-  }
-  if (up) ++scaled;
+  const int exponent = fields.Exponent() + 1;
+  if (exponent < -56 || exponent > 63 || !fields.HasIntegerBit()) return nullptr;
+  const Uint128 product = static_cast<Uint128>(fields.Significand()) * kPow10Integer[decimals];
+  // product / 2^(64 - exponent), a shift from 1 to 120, rounded as printf rounds; the result
+  // must fit 64 bits.
+  const Uint128 rounded = ShiftRightToEven(product, 64 - exponent);
+  if ((rounded >> 64) != 0) return nullptr;
+  auto scaled = static_cast<std::uint64_t>(rounded);
   // The digits from the last, two at a time: the decimals, the separator, and at least one
   // whole digit.
   char* p = end;
@@ -368,7 +304,7 @@ char* FormatShortFixed(Real value, int decimals, char separator, char* end) {
   int left = decimals;
   for (; left >= 2; left -= 2) {
     p -= 2;
-    std::memcpy(p, kDigitPairs + 2 * (scaled % 100), 2);
+    std::memcpy(p, DigitPair(scaled), 2);
     scaled /= 100;
   }
   if (left > 0) {
@@ -378,17 +314,17 @@ char* FormatShortFixed(Real value, int decimals, char separator, char* end) {
   if (decimals > 0) *--p = separator;
   while (scaled >= 100) {
     p -= 2;
-    std::memcpy(p, kDigitPairs + 2 * (scaled % 100), 2);
+    std::memcpy(p, DigitPair(scaled), 2);
     scaled /= 100;
   }
   if (scaled >= 10) {
     p -= 2;
-    std::memcpy(p, kDigitPairs + 2 * scaled, 2);
+    std::memcpy(p, DigitPair(scaled), 2);
   } else {
     *--p = static_cast<char>('0' + scaled);
   }
   // printf's "-0.00" for a negative value that rounds to zero loses its sign below.
-  if (fields.negative && !zero) *--p = '-';
+  if (fields.Negative() && !zero) *--p = '-';
   return p;
 }
 

@@ -3,7 +3,7 @@
 
 #include <exception>
 
-#include "calc/errors.h"
+#include "errors/errors.h"
 #include "platform/application.h"
 
 namespace payout::platform {

@@ -1,7 +1,7 @@
 // Error kinds of the platform layer itself.
 #pragma once
 
-#include "calc/errors.h"
+#include "errors/errors.h"
 
 namespace payout::platform {
 

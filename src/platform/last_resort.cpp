@@ -9,7 +9,7 @@
 #include <exception>
 #include <typeinfo>
 
-#include "calc/errors.h"
+#include "errors/errors.h"
 
 namespace payout::platform {
 

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "calc/number_format.h"
+#include "numtext/number_format.h"
 #include "rules/box_set.h"
 
 namespace payout {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "calc/number_format.h"
+#include "numtext/number_format.h"
 
 namespace payout {
 

@@ -1,7 +1,7 @@
 #include "rules/quote.h"
 
-#include "calc/number_text.h"
 #include "calc/payout.h"
+#include "numtext/text_to_number.h"
 
 namespace payout {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "calc/number_format.h"
+#include "numtext/number_format.h"
 #include "rules/commands.h"
 
 namespace payout {

@@ -10,7 +10,7 @@
 #include <string>
 #include <tuple>
 
-#include "calc/errors.h"
+#include "errors/errors.h"
 #include "test_support.h"
 
 namespace payout {
@@ -48,6 +48,22 @@ INSTANTIATE_TEST_SUITE_P(
         RateCase{"odds_1_85_3_45_3_80", 1.85f, 3.45f, 3.80f, 0.914449989795684814453125f},
         RateCase{"odds_1_80_3_50_3_40", 1.80f, 3.50f, 3.40f, 0.880756556987762451171875f}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RaiseOnErrorFlags, NamesTheFirstFault) {
+  EXPECT_THROW(RaiseOnErrorFlags(kFlagInvalid | kFlagZeroDivide | kFlagOverflow), EInvalidOp);
+  EXPECT_THROW(RaiseOnErrorFlags(kFlagZeroDivide | kFlagOverflow | kFlagInexact), EZeroDivide);
+  EXPECT_THROW(RaiseOnErrorFlags(kFlagOverflow | kFlagInexact), EOverflow);
+  EXPECT_NO_THROW(RaiseOnErrorFlags(kFlagUnderflow | kFlagInexact | kFlagDenormal));
+}
+
+#if PAYOUT_EXTENDED_X87
+TEST(RaiseOnErrorFlags, ResetsTheUnit) {
+  x87::LoadControlWord(0x037F);
+  EXPECT_THROW(RaiseOnErrorFlags(kFlagZeroDivide | kFlagInexact), EZeroDivide);
+  EXPECT_EQ(x87::ControlWord(), x87::kWorkingControlWord);
+  EXPECT_EQ(x87::StatusWord() & kAllFlags, 0);
+}
+#endif
 
 TEST(PayoutRate, ZeroOddsRaisesZeroDivideAndLeavesNoFlag) {
   for (const auto& [win, draw, loss] :

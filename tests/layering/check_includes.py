@@ -18,29 +18,31 @@ import sys
 # toolkit it may include, and whether it may include system headers beyond the C++ standard
 # library. A layer may also include what the layers it uses may include.
 LAYERS = {
-    "calc": dict(uses=(), toolkit=None, system=False),
+    "errors": dict(uses=(), toolkit=None, system=False),
+    "extended": dict(uses=(), toolkit=None, system=False),
+    "numtext": dict(uses=("extended", "errors"), toolkit=None, system=False),
+    "calc": dict(uses=("extended", "numtext", "errors"), toolkit=None, system=False),
+    "user_locale": dict(uses=("numtext",), toolkit=None, system=True),
     "rules": dict(uses=("calc",), toolkit=None, system=False),
-    "market": dict(uses=("calc",), toolkit=None, system=False),
+    "market": dict(uses=("numtext",), toolkit=None, system=False),
     "options": dict(uses=("market",), toolkit=None, system=False),
-    "platform": dict(uses=("calc", "rules"), toolkit=None, system=True),
+    "platform": dict(uses=("calc", "rules", "user_locale"), toolkit=None, system=True),
     "platform/qt": dict(uses=("platform",), toolkit="qt", system=True),
     "platform/win32": dict(uses=("platform",), toolkit="win32", system=True),
     "platform/web": dict(uses=("platform",), toolkit="web", system=True),
     "window": dict(uses=("platform",), toolkit=None, system=False),
     "main": dict(uses=("window", "platform/qt", "platform/win32", "platform/web"), toolkit=None,
                  system=False),
-    "cli": dict(uses=("calc", "rules", "market", "options"), toolkit=None, system=True),
+    "cli": dict(uses=("calc", "rules", "market", "options", "user_locale"), toolkit=None,
+                system=True),
     "market_web": dict(uses=("market", "rules", "options"), toolkit="web", system=True),
-    "library": dict(uses=("calc", "rules", "market", "options"), toolkit=None, system=False),
+    "library": dict(uses=("calc", "rules", "market", "options", "user_locale"), toolkit=None,
+                    system=False),
 }
 
-# Single headers outside a layer's rule, each with its reason.
-EXCEPTIONS = {
-    # The decimal separator is the locale's: read without touching the global C locale on
-    # Linux, from the user's settings on Windows.
-    ("calc/number_format.cpp", "langinfo.h"),
-    ("calc/number_format.cpp", "windows.h"),
-}
+# Single headers outside a layer's rule, each as (file, header) with its reason. None today: the
+# locale's separator, once read inside the core, is user_locale's, a layer that meets the system.
+EXCEPTIONS = set()
 
 STANDARD = set("""
     algorithm any array atomic barrier bit bitset charconv chrono codecvt compare complex
@@ -134,21 +136,34 @@ def verdict(path, quote, header, exists):
 # (file, include as written, whether it is allowed): each rule once each way.
 PLANTED = [
     ("calc/payout.cpp", "<cmath>", True),
-    ("calc/payout.cpp", '"calc/errors.h"', True),
+    ("calc/payout.cpp", '"errors/errors.h"', True),
+    ("calc/payout.cpp", '"numtext/pow10.h"', True),
     ("calc/payout.cpp", '"rules/box_set.h"', False),
     ("calc/payout.cpp", "<unistd.h>", False),
-    ("calc/number_format.cpp", "<langinfo.h>", True),
-    ("calc/text_scan.cpp", "<langinfo.h>", False),
+    ("extended/float_env.cpp", '"numtext/pow10.h"', False),
+    ("extended/float_env.cpp", '"errors/errors.h"', False),
+    ("numtext/pow10.cpp", '"extended/extended.h"', True),
+    ("numtext/pow10.cpp", '"calc/payout.h"', False),
+    ("numtext/number_format.cpp", "<langinfo.h>", False),
+    ("errors/errors.h", '"extended/fp_flags.h"', False),
+    ("user_locale/user_locale.cpp", "<langinfo.h>", True),
+    ("user_locale/user_locale.cpp", '"calc/payout.h"', False),
+    ("market/odds_format.cpp", '"numtext/digit_pairs.h"', True),
+    ("market/odds_format.cpp", '"extended/round_pack.h"', True),
+    ("market/odds_format.cpp", '"user_locale/user_locale.h"', False),
     ("rules/commands.cpp", '"calc/payout.h"', True),
     ("rules/commands.cpp", '"platform/form.h"', False),
     ("rules/commands.cpp", '"market/market.h"', False),
+    ("rules/commands.cpp", '"user_locale/user_locale.h"', False),
     ("market/margin.cpp", '"rules/box_set.h"', False),
     ("platform/focus_cycle.cpp", '"rules/box_set.h"', True),
     ("platform/focus_cycle.cpp", "<QWidget>", False),
     ("platform/focus_cycle.cpp", '"platform/qt/controls.h"', False),
     ("platform/focus_cycle.cpp", "<cxxabi.h>", True),
+    ("platform/qt/application.cpp", '"user_locale/user_locale.h"', True),
+    ("cli/main.cpp", '"user_locale/user_locale.h"', True),
     ("platform/qt/controls.cpp", "<QtWidgets/QLineEdit>", True),
-    ("platform/qt/controls.cpp", '"calc/errors.h"', True),
+    ("platform/qt/controls.cpp", '"errors/errors.h"', True),
     ("platform/qt/controls.cpp", '"platform/win32/text.h"', False),
     ("platform/qt/controls.cpp", "<commctrl.h>", False),
     ("platform/qt/controls.cpp", '"cli/csv.h"', False),

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "calc/number_text.h"
 #include "calc/payout.h"
 #include "market/margin.h"
 #include "market/market.h"
+#include "numtext/text_to_number.h"
 #include "rules/box_set.h"
 #include "rules/commands.h"
 #include "test_support.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "calc/errors.h"
+#include "errors/errors.h"
 #include "platform/errors.h"
 #include "recording_backend.h"
 

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "calc/errors.h"
+#include "errors/errors.h"
 #include "platform/errors.h"
 #include "recording_backend.h"
 

@@ -5,8 +5,8 @@
 #include <array>
 #include <string>
 
-#include "calc/errors.h"
-#include "calc/float_env.h"
+#include "errors/errors.h"
+#include "extended/float_env.h"
 
 namespace payout {
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "calc/errors.h"
-#include "calc/number_text.h"
 #include "calc/payout.h"
+#include "errors/errors.h"
+#include "numtext/text_to_number.h"
 
 namespace payout {
 namespace {

@@ -1,7 +1,7 @@
 // Every test binary starts the floating-point unit as the programs do.
 #include <gtest/gtest.h>
 
-#include "calc/float_env.h"
+#include "extended/float_env.h"
 
 namespace {
 

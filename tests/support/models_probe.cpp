@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "calc/errors.h"
-#include "calc/number_text.h"
 #include "calc/payout.h"
+#include "errors/errors.h"
+#include "numtext/text_to_number.h"
 
 namespace payout::probe {
 namespace {

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "calc/errors.h"
+#include "errors/errors.h"
 #include "platform/last_resort.h"
 #include "widget_test_support.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "Unit1.h"
-#include "calc/float_env.h"
-#include "calc/number_format.h"
+#include "extended/float_env.h"
+#include "numtext/number_format.h"
 #include "platform/qt/application.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/error_box.h"

@@ -12,8 +12,7 @@
 #include <filesystem>
 #include <utility>
 
-#include "calc/errors.h"
-#include "calc/number_format.h"
+#include "errors/errors.h"
 #include "platform/colors.h"
 #include "platform/errors.h"
 #include "platform/last_resort.h"
@@ -21,6 +20,7 @@
 #include "platform/qt/error_box.h"
 #include "platform/qt/program_icon.h"
 #include "platform/qt/session_end.h"
+#include "user_locale/user_locale.h"
 
 namespace payout::platform {
 namespace qt {

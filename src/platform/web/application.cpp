@@ -4,7 +4,7 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
-#include "calc/number_format.h"
+#include "numtext/number_format.h"
 #include "platform/application.h"
 #include "platform/errors.h"
 #include "platform/last_resort.h"

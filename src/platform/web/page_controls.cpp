@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "calc/number_format.h"
+#include "numtext/number_format.h"
 #include "platform/application.h"
 #include "platform/form.h"
 #include "platform/last_resort.h"

@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "calc/errors.h"
-#include "calc/number_format.h"
+#include "errors/errors.h"
 #include "platform/application.h"
 #include "platform/errors.h"
 #include "platform/last_resort.h"
@@ -11,6 +10,7 @@
 #include "platform/win32/resource_ids.h"
 #include "platform/win32/session_end.h"
 #include "platform/win32/text.h"
+#include "user_locale/user_locale.h"
 
 namespace payout::platform {
 namespace win32 {

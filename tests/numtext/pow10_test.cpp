@@ -1,0 +1,57 @@
+#include "numtext/pow10.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "test_support.h"
+
+namespace payout {
+namespace {
+
+using testing::Hex;
+
+// glibc's strtold rounds correctly, so "1eK" is the extended value nearest 10^K.
+Working Nearest(int power) {
+  const std::string text = "1e" + std::to_string(power);
+  return testing::W(std::strtold(text.c_str(), nullptr));
+}
+
+TEST(Pow10Tables, EveryEntryIsTheNearestExtendedValue) {
+  for (int i = 0; i < kPow10SmallCount; ++i) {
+    EXPECT_TRUE(kPow10Small[i].SameBits(Nearest(i))) << "10^" << i << " " << Hex(kPow10Small[i]);
+  }
+  for (int i = 0; i < kPow10MediumCount; ++i) {
+    EXPECT_TRUE(kPow10Medium[i].SameBits(Nearest(32 * i))) << "10^" << 32 * i;
+  }
+  for (int i = 0; i < kPow10LargeCount; ++i) {
+    EXPECT_TRUE(kPow10Large[i].SameBits(Nearest(512 * i))) << "10^" << 512 * i;
+  }
+}
+
+Working Scale(Working value, std::int64_t n) {
+  FpFlags flags = 0;
+  return ScaleByPowerOfTen(value, n, flags);
+}
+
+TEST(ScaleByPowerOfTen, SplitsLargeExponentsIntoThreeRoundedSteps) {
+  using testing::Div;
+  using testing::Mul;
+  using testing::W;
+  EXPECT_TRUE(Scale(W(895), 0).SameBits(W(895)));
+  EXPECT_TRUE(Scale(W(895), -3).SameBits(Div(W(895), W(1000))));
+  EXPECT_TRUE(Scale(W(3), 31).SameBits(Mul(W(3), kPow10Small[31])));
+  // 600 = 24 + 64 + 512: multiplied in that order.
+  EXPECT_TRUE(
+      Scale(W(1), 600).SameBits(Mul(Mul(kPow10Small[24], kPow10Medium[2]), kPow10Large[1])));
+  EXPECT_TRUE(Scale(W(7), -600)
+                  .SameBits(Div(Div(Div(W(7), kPow10Small[24]), kPow10Medium[2]), kPow10Large[1])));
+  EXPECT_TRUE(
+      Scale(W(1), -5119)
+          .SameBits(Div(Div(Div(W(1), kPow10Small[31]), kPow10Medium[15]), kPow10Large[9])));
+  EXPECT_TRUE(Scale(W(1e4000L), -5120).SameBits(W(0)));
+}
+
+}  // namespace
+}  // namespace payout
