@@ -4,7 +4,7 @@
 
 #include "errors/errors.h"
 #include "extended/float_env.h"
-#include "library/library.h"
+#include "library/box_calls.h"
 #include "options/table.h"
 #include "rules/box_set.h"
 #include "rules/commands.h"

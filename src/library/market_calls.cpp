@@ -3,7 +3,8 @@
 #include <limits>
 #include <vector>
 
-#include "library/library.h"
+#include "library/market_calls.h"
+#include "library/number_text.h"
 #include "market/market.h"
 #include "market/market_text.h"
 #include "market/reprice.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "library/library.h"
+#include "library/number_text.h"
 
 namespace payout::library {
 
