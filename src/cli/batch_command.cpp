@@ -9,10 +9,8 @@
 #include "cli/commands.h"
 #include "cli/csv.h"
 #include "cli/record_stream.h"
-#include "errors/errors.h"
 #include "options/command_line.h"
 #include "rules/commands.h"
-#include "rules/error_text.h"
 #include "rules/quote.h"
 
 namespace payout::cli {
@@ -34,7 +32,6 @@ constexpr std::string_view kHeader[] = {"win",  "draw",          "loss",        
                                         "error"};
 
 // win, draw, loss and the optional target.
-constexpr std::size_t kMinFields = 3;
 constexpr std::size_t kMaxFields = 4;
 
 bool IsHeader(std::string_view first) {
@@ -55,44 +52,16 @@ class RecordQuoter {
 
   // Returns false when the record carries an error.
   bool Record(CsvWriter& writer, std::span<const std::string_view> fields, std::size_t count) {
-    error_.clear();
     const auto field = [&](std::size_t i) { return i < fields.size() ? fields[i] : ""; };
     const QuoteTexts texts{field(0), field(1), field(2),
                            fields.size() > 3 ? fields[3] : std::string_view(default_target_)};
-    bool ok;
-    if (count < kMinFields || count > kMaxFields) {
-      // Keep the record's place with its fields as given and boxes never computed.
-      cells_.rate.clear();
-      cells_.win.clear();
-      cells_.draw.clear();
-      cells_.loss.clear();
-      error_ = "expected 3 or 4 fields, found ";
-      error_ += std::to_string(count);
-      ok = false;
-    } else {
-      ok = Quote(texts);
-    }
+    const bool ok = QuoteBatchRecord(texts, count, format_, cells_, error_);
     writer.Record({texts.win, texts.draw, texts.loss, texts.target, cells_.rate, cells_.win,
                    cells_.draw, cells_.loss, error_});
     return ok;
   }
 
  private:
-  // Leaves the error's text in `error_`.
-  bool Quote(const QuoteTexts& texts) {
-    try {
-      if (const ComputeOutcome refused = QuoteRecord(texts, format_, cells_)) {
-        error_ = "refused: ";
-        error_ += BoxName(*refused);
-        return false;
-      }
-    } catch (const Exception& e) {
-      error_ = ErrorBoxText(e.Message());
-      return false;
-    }
-    return true;
-  }
-
   std::string default_target_;
   NumberFormat format_;
   QuoteCells cells_;

@@ -171,27 +171,12 @@ void BatchRange(const BatchRecords& records, std::size_t begin, std::size_t end,
     const std::size_t fields = !records.field_counts.empty() ? records.field_counts[r]
                                : records.target.empty()      ? 3
                                                              : 4;
-    error.clear();
-    if (fields < 3 || fields > 4) {
-      cells.rate.clear();
-      cells.win.clear();
-      cells.draw.clear();
-      cells.loss.clear();
-      error = "expected 3 or 4 fields, found " + std::to_string(fields);
-    } else {
-      const std::string_view target =
-          fields == 4 && !records.target.empty() ? records.target[r] : initial_target;
-      try {
-        if (const ComputeOutcome refused = QuoteRecord(
-                {records.win[r], records.draw[r], records.loss[r], target}, format, cells)) {
-          error = "refused: ";
-          error += BoxName(*refused);
-        }
-      } catch (const Exception& e) {
-        error = ErrorBoxText(e.Message());
-      }
+    const std::string_view target =
+        fields == 4 && !records.target.empty() ? records.target[r] : initial_target;
+    if (!QuoteBatchRecord({records.win[r], records.draw[r], records.loss[r], target}, fields,
+                          format, cells, error)) {
+      ++out.failed;
     }
-    if (!error.empty()) ++out.failed;
     cell(cells.rate);
     cell(cells.win);
     cell(cells.draw);

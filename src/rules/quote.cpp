@@ -1,7 +1,9 @@
 #include "rules/quote.h"
 
 #include "calc/payout.h"
+#include "errors/errors.h"
 #include "numtext/text_to_number.h"
+#include "rules/error_text.h"
 
 namespace payout {
 
@@ -25,6 +27,32 @@ ComputeOutcome QuoteRecord(const QuoteTexts& texts, NumberFormat format, QuoteCe
   AppendFixed(cells.draw, ConvertOdds(draw, target, rate), kOddsPattern, format);
   AppendFixed(cells.loss, ConvertOdds(loss, target, rate), kOddsPattern, format);
   return ComputeOutcome();
+}
+
+bool QuoteBatchRecord(const QuoteTexts& texts, std::size_t field_count, NumberFormat format,
+                      QuoteCells& cells, std::string& error) {
+  error.clear();
+  if (field_count < 3 || field_count > 4) {
+    // The record keeps its place with its fields as given and boxes never computed.
+    cells.rate.clear();
+    cells.win.clear();
+    cells.draw.clear();
+    cells.loss.clear();
+    error = "expected 3 or 4 fields, found ";
+    error += std::to_string(field_count);
+    return false;
+  }
+  try {
+    if (const ComputeOutcome refused = QuoteRecord(texts, format, cells)) {
+      error = "refused: ";
+      error += BoxName(*refused);
+      return false;
+    }
+  } catch (const Exception& e) {
+    error = ErrorBoxText(e.Message());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace payout

@@ -3,6 +3,7 @@
 // loops run it on views of their input; the window keeps its road through the boxes.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -30,5 +31,12 @@ struct QuoteCells {
 //   {"2.10", "3.20", "3.40", "0.895"} -> {"0.9235", "2.035", "3.101", "3.295"};
 //   {"0", "x", "y", "0.895"} -> returns Box::kEdit1, every cell empty.
 ComputeOutcome QuoteRecord(const QuoteTexts& texts, NumberFormat format, QuoteCells& cells);
+
+// One record of a batch, its error cell included: QuoteRecord with what it refuses or throws
+// written into `error` ("refused: Edit2", or the error box's text), empty when answered; a
+// record of any other field count than 3 or 4 is not quoted, its cells empty and its error
+// "expected 3 or 4 fields, found 2". Returns whether the record was answered.
+bool QuoteBatchRecord(const QuoteTexts& texts, std::size_t field_count, NumberFormat format,
+                      QuoteCells& cells, std::string& error);
 
 }  // namespace payout
