@@ -14,8 +14,8 @@ awk -v startup="$([[ -x $1/bench/startup/bench_startup_baseline ]] && echo 1 || 
   function number(s) { return s ~ /^-?[0-9]+(\.[0-9]+)?$/ }
   / ratio / {
     name = $1; sub(/:$/, "", name); seen[name] = 1
-    # NAME: ratio R (ours A UNIT, baseline B UNIT); R is inf below the clock resolution
-    if (!(number($3) || $3 == "inf") || $0 !~ /\(ours -?[0-9.]+ [^,]+, baseline -?[0-9.]+ /)
+    # NAME: ratio R (ours A [UNIT], baseline B [UNIT]...); R is inf below the clock resolution
+    if (!(number($3) || $3 == "inf") || $0 !~ /\(ours -?[0-9.]+( [^,]+)?, baseline -?[0-9.]+[ );]/)
       fail("figure not a number: " $0)
   }
   / allocations a record / {
