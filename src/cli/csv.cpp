@@ -316,16 +316,17 @@ bool CsvWriter::AppendPlain(const Texts& texts) {
   buffer_.resize(at + total);
   char* out = buffer_.data() + at;
   if (!first_in_record_) *out++ = delimiter_;
-  bool plain = true;
+  unsigned special = 0;
   for (const std::string_view text : texts) {
-    // A byte at a time: fields are a few bytes, too short for a call of memcpy to pay.
+    // A byte at a time without a branch: fields are a few bytes, too short for a call of memcpy
+    // to pay.
     for (const char c : text) {
-      plain = plain && !special_[static_cast<unsigned char>(c)];
+      special |= special_[static_cast<unsigned char>(c)];
       *out++ = c;
     }
     *out++ = delimiter_;
   }
-  if (!plain) {
+  if (special != 0) {
     buffer_.resize(at);
     return false;
   }
