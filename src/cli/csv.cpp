@@ -128,16 +128,9 @@ bool NextIsCrLf(const char* buffer, std::size_t pos, std::size_t end) {
 
 }  // namespace
 
-std::string* CsvReader::FieldBuffer() {
-  if (count_ >= kept_fields_) return nullptr;
-  if (count_ == fields_.size()) {
-    fields_.emplace_back();
-    views_.emplace_back();
-  }
-  std::string* field = &fields_[count_];
-  field->clear();
-  views_[count_] = std::string_view();
-  return field;
+void CsvReader::AddFieldBuffer() {
+  fields_.emplace_back();
+  views_.emplace_back();
 }
 
 CsvReader::Status CsvReader::Record() {
@@ -237,7 +230,14 @@ CsvReader::Status CsvReader::Next() {
     } else if (field != nullptr && storage_ == nullptr) {
       // A block stays whole in memory while it is read: the field is its bytes where they are.
       const std::size_t start = pos_;
-      if (!ReadUnquoted(nullptr)) break;
+      while (pos_ < end_ && !stops_[static_cast<unsigned char>(buffer_[pos_])]) ++pos_;
+      // At a CR, or at the block's end, the field may go on: the byte by byte reading decides.
+      if (pos_ == end_ || buffer_[pos_] == '\r') {
+        pos_ = start;
+        if (!ReadUnquoted(nullptr)) break;
+      } else if (!WithinLimit()) {
+        break;
+      }
       views_[count_ - 1] = std::string_view(buffer_ + start, pos_ - start);
     } else if (!ReadUnquoted(field)) {
       break;

@@ -76,7 +76,16 @@ class CsvReader {
   // The next byte without taking it, or -1 at the end of input (or after a read error).
   int Peek();
   bool Refill();
-  std::string* FieldBuffer();
+  // The room of the next stored field, or null past the stored ones.
+  std::string* FieldBuffer() {
+    if (count_ >= kept_fields_) return nullptr;
+    if (count_ == fields_.size()) AddFieldBuffer();
+    std::string* field = &fields_[count_];
+    field->clear();
+    views_[count_] = std::string_view();
+    return field;
+  }
+  void AddFieldBuffer();
   Status Record();
   bool Take(std::string* field, std::size_t start);
   bool WithinLimit() { return taken_ + pos_ - record_start_ <= max_record_bytes_ || TooLong(); }
