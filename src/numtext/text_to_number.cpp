@@ -44,28 +44,34 @@ const char* TakeDigits(const char* p, const char* end, DigitSum& sum) noexcept {
 const char* End(std::string_view part) noexcept { return part.data() + part.size(); }
 
 // The common shape of a box text, read in one pass without the general scanner: up to 20 bytes of
-// digits with at most one separator, nothing else, at most 19 significant digits. False sends
-// the text to the general path, which gives the same value for it.
+// digits with at most one separator, nothing else, at most 19 digits, so that their integer is
+// exact. False sends the text to the general path, which gives the same value for it.
 bool PlainValue(std::string_view text, char separator, Working& out) noexcept {
-  if (text.size() > kExactDigits + 1) return false;  // long texts need not be read twice
+  if (text.empty() || text.size() > kExactDigits + 1) return false;
   const char* const end = End(text);
-  DigitSum sum;
-  const char* p = TakeDigits(text.data(), end, sum);
+  const char* separator_at = nullptr;
+  std::uint64_t exact = 0;
+  for (const char* p = text.data(); p != end; ++p) {
+    const auto digit = static_cast<unsigned>(*p - '0');
+    if (digit < 10) {
+      exact = exact * 10 + digit;
+    } else if (*p == separator && separator_at == nullptr) {
+      separator_at = p;
+    } else {
+      return false;
+    }
+  }
   std::size_t decimals = 0;
-  if (p != end) {
-    if (*p != separator) return false;
-    const char* const fraction = p + 1;
-    if (TakeDigits(fraction, end, sum) != end) return false;
-    decimals = static_cast<std::size_t>(end - fraction);
+  if (separator_at != nullptr) {
     if (text.size() == 1) return false;  // a lone separator
-  } else if (text.empty()) {
+    decimals = static_cast<std::size_t>(end - separator_at - 1);
+  } else if (text.size() > kExactDigits) {
     return false;
   }
-  if (sum.rest != nullptr || decimals > kExactExponent) return false;
-  if (decimals != 0 && sum.exact != 0) {
-    DivideByReciprocal(sum.exact, static_cast<int>(decimals), Sign::kPlus, out);
+  if (decimals != 0 && exact != 0) {
+    DivideByReciprocal(exact, static_cast<int>(decimals), Sign::kPlus, out);
   } else {
-    ScaleInIntegers(sum.exact, -static_cast<int>(decimals), Sign::kPlus, out);
+    ScaleInIntegers(exact, -static_cast<int>(decimals), Sign::kPlus, out);
   }
   return true;
 }
