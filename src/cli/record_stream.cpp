@@ -1,6 +1,5 @@
 #include "cli/record_stream.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -25,6 +24,23 @@ unsigned UsableCores() noexcept {
   return cores > 0 ? cores : 1;
 }
 
+namespace {
+
+// How many of the bytes of `data` are `byte`, by memchr, many bytes a step: quotes are few,
+// line ends one a record.
+std::size_t Occurrences(std::string_view data, char byte) noexcept {
+  std::size_t count = 0;
+  const char* p = data.data();
+  const char* const end = p + data.size();
+  while (const void* hit = std::memchr(p, byte, static_cast<std::size_t>(end - p))) {
+    ++count;
+    p = static_cast<const char*>(hit) + 1;
+  }
+  return count;
+}
+
+}  // namespace
+
 BlockCutter::BlockCutter(int fd, char delimiter, std::size_t kept_fields, std::size_t read_size,
                          std::size_t max_record_bytes)
     : fd_(fd),
@@ -36,7 +52,7 @@ std::size_t BlockCutter::LastBoundary(const std::string& data) {
   // A line end is a boundary when an even number of quotes comes before it: in well-formed
   // CSV every quote opens, closes or doubles inside a quoted field. Up to the first malformed
   // record this agrees with the reader, and nothing after that one is read.
-  const auto quotes = static_cast<std::size_t>(std::count(data.begin(), data.end(), '"'));
+  const std::size_t quotes = Occurrences(data, '"');
   std::size_t after = 0;
   for (std::size_t i = data.size(); i > 0; --i) {
     const char c = data[i - 1];
@@ -90,7 +106,7 @@ void BlockCutter::Cut(InputBlock& block) {
     if (const std::size_t end = LastBoundary(block.bytes); end > 0) {
       pending_.assign(block.bytes, end);
       block.bytes.resize(end);
-      line_ += static_cast<long>(std::count(block.bytes.begin(), block.bytes.end(), '\n'));
+      line_ += static_cast<long>(Occurrences(block.bytes, '\n'));
       return;
     }
     // One record longer than any may be (its byte-order mark and line end given room): the
