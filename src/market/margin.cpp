@@ -299,14 +299,8 @@ MethodResult RemoveShin(std::span<const Real> implied, Real k, std::span<Real> f
     }
     return e;
   };
-  // The first-order root from z = 0, where the sum is sqrt(S) and its slope (sqrt(S) - n) / 2:
-  // within a few parts in 10^4 of the root at an ordinary margin, which saves the approach
-  // from 0 a step or two.
-  const double root_booksum = std::sqrt(static_cast<double>(booksum));
-  double start = 2.0 * (root_booksum - 1.0) / (static_cast<double>(fair.size()) - root_booksum);
-  if (!(start >= 0.0 && start < 1.0)) start = 0.0;
   const BasicRoot<double> coarse =
-      FindRoot(coarse_f, start, {0.0, 1.0}, Slope::kDecreasing, kCoarseStop);
+      FindRoot(coarse_f, 0.0, {0.0, 1.0}, Slope::kDecreasing, kCoarseStop);
   if (coarse.bracketed) {
     const Real z = coarse.x;
     Scratch slopes(fair.size());
@@ -412,12 +406,8 @@ MethodResult ApplyShin(std::span<Real> values, Real target_sum, Real z) {
     }
     return e;
   };
-  // The first-order root from zz = 0, where the fair values sum to 1 with the slope
-  // (n - 1) / 2: nearer the root than the fair z.
-  double start = 2.0 * (root_sum_d - 1.0) / (static_cast<double>(values.size()) - 1.0);
-  if (!(start >= 0.0 && start < 1.0)) start = static_cast<double>(z);
   const BasicRoot<double> coarse =
-      FindRoot(coarse_f, start, {0.0, 1.0}, Slope::kIncreasing, kCoarseStop);
+      FindRoot(coarse_f, static_cast<double>(z), {0.0, 1.0}, Slope::kIncreasing, kCoarseStop);
   if (coarse.bracketed) {
     const Real zz = coarse.x;
     Scratch terms(values.size()), slopes(values.size());
