@@ -188,14 +188,21 @@ constexpr Real kLargestFinishingStep = 1e-12L;
 bool SolveOddsRatioQuickly(std::span<const Real> x, Real guess, Real total, std::span<Real> p,
                            Root& root) {
   const auto total_d = static_cast<double>(total);
+  // Each x and 1 - x in double once, not at every evaluation.
+  BasicScratch<double> coarse_x(x.size()), coarse_rest(x.size());
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    coarse_x.Values()[i] = static_cast<double>(x[i]);
+    coarse_rest.Values()[i] = 1.0 - coarse_x.Values()[i];
+  }
   auto coarse_f = [&](double c) {
     BasicEvaluation<double> e{-total_d, 0.0};
-    for (const Real value : x) {
-      const auto xi = static_cast<double>(value);
-      const double denominator = c * (1.0 - xi) + xi;
+    for (std::size_t i = 0; i < coarse_x.Values().size(); ++i) {
+      const double xi = coarse_x.Values()[i];
+      const double rest = coarse_rest.Values()[i];
+      const double denominator = c * rest + xi;
       const double pi = xi / denominator;
       e.value += pi;
-      e.slope -= pi * (1.0 - xi) / denominator;
+      e.slope -= pi * rest / denominator;
     }
     return e;
   };
@@ -280,10 +287,13 @@ MethodResult RemoveShin(std::span<const Real> implied, Real k, std::span<Real> f
   const Real booksum = Sum(implied);
   if (booksum < 1.0L) return Undefined("Shin's model needs a booksum of at least 1 (z >= 0)");
   for (std::size_t i = 0; i < implied.size(); ++i) fair[i] = implied[i] * implied[i] / booksum;
+  // Each q in double once, not at every evaluation.
+  BasicScratch<double> coarse_q(fair.size());
+  for (std::size_t i = 0; i < fair.size(); ++i) coarse_q.Values()[i] = static_cast<double>(fair[i]);
   auto coarse_f = [&](double z) {
     BasicEvaluation<double> e{-1.0, 0.0};
-    for (const Real q : fair) {
-      const BasicShinTerm<double> t = Shin(static_cast<double>(q), z);
+    for (const double q : coarse_q.Values()) {
+      const BasicShinTerm<double> t = Shin(q, z);
       e.value += t.p;
       e.slope += t.dp;
     }
@@ -379,13 +389,20 @@ MethodResult ApplyShin(std::span<Real> values, Real target_sum, Real z) {
   for (const Real p : values) widest += std::sqrt(p);
   if (root_sum > widest) return Undefined("the payout is below the lowest Shin's model reaches");
   const auto root_sum_d = static_cast<double>(root_sum);
+  // Each p and p (1 - p) in double once, not at every evaluation.
+  BasicScratch<double> coarse_p(values.size()), coarse_spread(values.size());
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const auto p = static_cast<double>(values[i]);
+    coarse_p.Values()[i] = p;
+    coarse_spread.Values()[i] = p * (1.0 - p);
+  }
   auto coarse_f = [&](double zz) {
     BasicEvaluation<double> e{-root_sum_d, 0.0};
-    for (const Real value : values) {
-      const auto p = static_cast<double>(value);
+    for (std::size_t i = 0; i < coarse_p.Values().size(); ++i) {
+      const double p = coarse_p.Values()[i];
       const double w = std::sqrt(p * (zz + (1.0 - zz) * p));
       e.value += w;
-      e.slope += p * (1.0 - p) / (2.0 * w);
+      e.slope += coarse_spread.Values()[i] / (2.0 * w);
     }
     return e;
   };

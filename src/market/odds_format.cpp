@@ -281,7 +281,7 @@ namespace {
 // The text ends at `end`, a buffer of kShortFixedRoom bytes; returns where it starts, or
 // nullptr.
 constexpr std::size_t kShortFixedRoom = 48;
-char* FormatShortFixed(Real value, int decimals, char separator, char* end) {
+char* FormatShortFixed(const Real& value, int decimals, char separator, char* end) {
   if constexpr (!kLongDoubleIsExtended) return nullptr;
   if (decimals < 0 || decimals > 18) return nullptr;
   // The fields read from the bytes: frexp and ldexp, which give the same, are calls into the C
@@ -330,7 +330,7 @@ char* FormatShortFixed(Real value, int decimals, char separator, char* end) {
 
 }  // namespace
 
-void AppendDecimals(std::string& out, Real value, int decimals, char separator) {
+void AppendDecimals(std::string& out, const Real& value, int decimals, char separator) {
   char buffer[kShortFixedRoom];
   char* const end = buffer + sizeof buffer;
   if (const char* text = FormatShortFixed(value, decimals, separator, end)) {
@@ -438,8 +438,8 @@ WrittenOdds FormatOdds(Real odds, OddsFormat format, int decimals, char separato
   return {"", "no such format"};
 }
 
-bool FormatOddsInto(Real odds, OddsFormat format, int decimals, char separator, std::string& text,
-                    std::string& problem) {
+bool FormatOddsInto(const Real& odds, OddsFormat format, int decimals, char separator,
+                    std::string& text, std::string& problem) {
   text.clear();
   problem.clear();
   // FormatFigure's text for decimal odds in (1, kGeneralFrom), with no string of its own.

@@ -78,8 +78,8 @@ WrittenOdds FormatOdds(Real odds, OddsFormat format, int decimals, char separato
 
 // FormatOdds into `text` and `problem`, whose room is reused: a caller that writes odds after odds
 // allocates nothing for them. True when the odds are written (`problem` empty).
-bool FormatOddsInto(Real odds, OddsFormat format, int decimals, char separator, std::string& text,
-                    std::string& problem);
+bool FormatOddsInto(const Real& odds, OddsFormat format, int decimals, char separator,
+                    std::string& text, std::string& problem);
 
 // FormatOdds's text; throws InputError with its problem.
 //   WriteOdds(2.25, kFractional, 3) -> "5/4"; WriteOdds(1e19, kFractional, 3) throws.
@@ -94,7 +94,9 @@ std::string FormatGeneral(Real value, char separator = '.');
 // A value with fixed decimals and the given separator ("%.*Lf"), "-0" shown as "0"; every
 // digit of any finite value.
 std::string FormatDecimals(Real value, int decimals, char separator = '.');
-// FormatDecimals's text appended to `out`.
-void AppendDecimals(std::string& out, Real value, int decimals, char separator = '.');
+// FormatDecimals's text appended to `out`. The value is taken where it is held: a long double
+// passed by value is stored anew for the call, and reading its fields as integers then waits
+// for that store.
+void AppendDecimals(std::string& out, const Real& value, int decimals, char separator = '.');
 
 }  // namespace payout::market
