@@ -28,7 +28,7 @@ same() {
     differ=$((differ + 1))
     if ((differ <= 5)); then
       echo "differs: payoutcalc $*  (input $(basename "$input"))"
-      diff -a "$work/a" "$work/b" | head -6
+      diff -a "$work/a" "$work/b" | head -6 || true
     fi
   fi
 }
