@@ -20,4 +20,11 @@ namespace payout::library {
 bool MultiplicativeInDoubles(std::span<const double> odds, int winners,
                              std::span<double> out) noexcept;
 
+// The same over many markets of `outcomes` odds each, one after the other in `odds`, with the
+// same guarantee; markets of two and three outcomes take a shorter way of their own. Stops at
+// the first market it cannot vouch for and returns its index (`out` holding nothing of use for
+// it), or the number of markets when it answered them all.
+std::size_t MultiplicativeMarketsInDoubles(std::span<const double> odds, std::size_t outcomes,
+                                           int winners, std::span<double> out) noexcept;
+
 }  // namespace payout::library
