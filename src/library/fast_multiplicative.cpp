@@ -126,39 +126,27 @@ inline Divisor MakeDivisor(double head, double tail, double scale) noexcept {
   return {h * scale, ((head - h) + tail) * scale, 1.0 / ((head + tail) * scale)};
 }
 
-// The test that vouches for s as the rounded value of s + tail, within `limit` (the scale of
-// s's exponent times this margin): no midpoint lies within |tail| plus the error bound. The
-// gap below a power of two is half as wide, and so is its margin.
-struct Limits {
-  double inside;    // 2^-53 less the error, in units of s's exponent
-  double at_power;  // 2^-54 less the error
-};
+// The factor of the rounding test below for values within `relative` of the exact ones.
+// With x = 2^54 relative: s + tail rounds to s with tail·(1 + 2x) in its place only if |tail|
+// lies within 1 / (1 + 2x) of the half gap beside s, which is at least |s| 2^-54 (at the top
+// of a binade, or below a power of two); the rest of that half gap, over 2x / (1 + 2x) of it
+// and so more than x of it for x below 1/4, holds the error bound itself.
+double TestFactor(double relative) noexcept { return 1.0 + 0x1p55 * relative; }
 
-Limits LimitsFor(double relative) noexcept {
-  // s < 2^(e+1): an error relative to the value is within twice that in units of 2^e.
-  return {0x1p-53 - 2.5 * relative, 0x1p-54 - 2.5 * relative};
-}
-
-inline bool Vouch(double s, double tail, Limits limits) noexcept {
-  std::uint64_t bits;
-  std::memcpy(&bits, &s, sizeof bits);
-  const std::uint64_t exponent_bits = bits & 0x7ff0000000000000U;
-  double scale;
-  std::memcpy(&scale, &exponent_bits, sizeof scale);
-  const double margin = (bits & 0x000fffffffffffffU) != 0 ? limits.inside : limits.at_power;
-  return std::fabs(tail) < scale * margin;
-}
+// Whether s is the double nearest every value within the error bound of s + tail, where s is
+// s + tail rounded (Ziv's rounding test).
+inline bool Vouch(double s, double tail, double factor) noexcept { return s + tail * factor == s; }
 
 // (a + b) / d, a exact and b small beside it, rounded to double into `out`; false when a
 // midpoint lies too close to tell.
-inline bool Quotient(double a, double b, const Divisor& d, Limits limits, double& out) noexcept {
+inline bool Quotient(double a, double b, const Divisor& d, double factor, double& out) noexcept {
   const double q = Head((a + b) * d.reciprocal);
   // q d.head is exact and within a factor 2 of a, so the first difference is exact too.
   const double remainder = (a - q * d.head) + (b - q * d.rest);
   const double correction = remainder * d.reciprocal;
   const double s = q + correction;
   out = s;
-  return Vouch(s, correction - (s - q), limits);
+  return Vouch(s, correction - (s - q), factor);
 }
 
 inline bool InRange(double o) noexcept { return o > 1.0 && o <= kMaxOdds; }
@@ -168,15 +156,15 @@ double RealError(std::size_t n) noexcept {
 }
 
 std::size_t TwoOutcomes(const double* odds, std::size_t markets, double* out) noexcept {
-  const Limits limits = LimitsFor(kSmallError + RealError(2));
+  const double factor = TestFactor(kSmallError + RealError(2));
   for (std::size_t m = 0; m < markets; ++m, odds += 2, out += 2) {
     const double o0 = odds[0], o1 = odds[1];
     const double sum = o0 + o1;
     const double bb = sum - o0;
     const Divisor d = MakeDivisor(sum, (o0 - (sum - bb)) + (o1 - bb), 1.0);
     bool ok = InRange(o0) & InRange(o1);
-    ok &= Quotient(o1, 0.0, d, limits, out[0]);
-    ok &= Quotient(o0, 0.0, d, limits, out[1]);
+    ok &= Quotient(o1, 0.0, d, factor, out[0]);
+    ok &= Quotient(o0, 0.0, d, factor, out[1]);
     if (!ok) return m;
   }
   return markets;
@@ -191,7 +179,7 @@ struct Product {
 
 std::size_t ThreeOutcomes(const double* odds, std::size_t markets, int winners,
                           double* out) noexcept {
-  const Limits limits = LimitsFor(kSmallError + RealError(3));
+  const double factor = TestFactor(kSmallError + RealError(3));
   const double scale = winners == 2 ? 0.5 : 1.0;
   for (std::size_t m = 0; m < markets; ++m, odds += 3, out += 3) {
     const double o0 = odds[0], o1 = odds[1], o2 = odds[2];
@@ -209,9 +197,9 @@ std::size_t ThreeOutcomes(const double* odds, std::size_t markets, int winners,
     const double e2 = (s1 - (s2 - b2)) + (n2.head - b2);
     const Divisor d = MakeDivisor(s2, (e1 + e2) + ((n0.tail + n1.tail) + n2.tail), scale);
     bool ok = InRange(o0) & InRange(o1) & InRange(o2);
-    ok &= Quotient(n0.head, n0.tail, d, limits, out[0]);
-    ok &= Quotient(n1.head, n1.tail, d, limits, out[1]);
-    ok &= Quotient(n2.head, n2.tail, d, limits, out[2]);
+    ok &= Quotient(n0.head, n0.tail, d, factor, out[0]);
+    ok &= Quotient(n1.head, n1.tail, d, factor, out[1]);
+    ok &= Quotient(n2.head, n2.tail, d, factor, out[2]);
     if (!ok) return m;
   }
   return markets;
