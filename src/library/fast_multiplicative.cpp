@@ -119,11 +119,13 @@ struct Divisor {
   double reciprocal;
 };
 
-// The divisor head + tail (the tail small beside the head), divided by `winners` (1 or 2,
-// exactly).
-inline Divisor MakeDivisor(double head, double tail, double scale) noexcept {
+// The divisor head + tail (the tail small beside the head), halved for two winners (exactly).
+template <bool kHalve = false>
+inline Divisor MakeDivisor(double head, double tail) noexcept {
   const double h = Head(head);
-  return {h * scale, ((head - h) + tail) * scale, 1.0 / ((head + tail) * scale)};
+  const double rest = (head - h) + tail;
+  if (kHalve) return {0.5 * h, 0.5 * rest, 1.0 / (0.5 * (head + tail))};
+  return {h, rest, 1.0 / (head + tail)};
 }
 
 // The factor of the rounding test below for values within `relative` of the exact ones.
@@ -161,7 +163,7 @@ std::size_t TwoOutcomes(const double* odds, std::size_t markets, double* out) no
     const double o0 = odds[0], o1 = odds[1];
     const double sum = o0 + o1;
     const double bb = sum - o0;
-    const Divisor d = MakeDivisor(sum, (o0 - (sum - bb)) + (o1 - bb), 1.0);
+    const Divisor d = MakeDivisor(sum, (o0 - (sum - bb)) + (o1 - bb));
     bool ok = InRange(o0) & InRange(o1);
     ok &= Quotient(o1, 0.0, d, factor, out[0]);
     ok &= Quotient(o0, 0.0, d, factor, out[1]);
@@ -177,10 +179,9 @@ struct Product {
   double tail;
 };
 
-std::size_t ThreeOutcomes(const double* odds, std::size_t markets, int winners,
-                          double* out) noexcept {
+template <bool kTwoWinners>
+std::size_t ThreeOutcomes(const double* odds, std::size_t markets, double* out) noexcept {
   const double factor = TestFactor(kSmallError + RealError(3));
-  const double scale = winners == 2 ? 0.5 : 1.0;
   for (std::size_t m = 0; m < markets; ++m, odds += 3, out += 3) {
     const double o0 = odds[0], o1 = odds[1], o2 = odds[2];
     const double h0 = Head(o0), h1 = Head(o1), h2 = Head(o2);
@@ -195,7 +196,7 @@ std::size_t ThreeOutcomes(const double* odds, std::size_t markets, int winners,
     const double s2 = s1 + n2.head;
     const double b2 = s2 - s1;
     const double e2 = (s1 - (s2 - b2)) + (n2.head - b2);
-    const Divisor d = MakeDivisor(s2, (e1 + e2) + ((n0.tail + n1.tail) + n2.tail), scale);
+    const Divisor d = MakeDivisor<kTwoWinners>(s2, (e1 + e2) + ((n0.tail + n1.tail) + n2.tail));
     bool ok = InRange(o0) & InRange(o1) & InRange(o2);
     ok &= Quotient(n0.head, n0.tail, d, factor, out[0]);
     ok &= Quotient(n1.head, n1.tail, d, factor, out[1]);
@@ -246,9 +247,8 @@ std::size_t MultiplicativeMarketsInDoubles(std::span<const double> odds, std::si
   if (outcomes == 0 || out.size() < odds.size()) return 0;
   const std::size_t markets = odds.size() / outcomes;
   if (outcomes == 2 && winners == 1) return TwoOutcomes(odds.data(), markets, out.data());
-  if (outcomes == 3 && (winners == 1 || winners == 2)) {
-    return ThreeOutcomes(odds.data(), markets, winners, out.data());
-  }
+  if (outcomes == 3 && winners == 1) return ThreeOutcomes<false>(odds.data(), markets, out.data());
+  if (outcomes == 3 && winners == 2) return ThreeOutcomes<true>(odds.data(), markets, out.data());
   for (std::size_t m = 0; m < markets; ++m) {
     if (!MultiplicativeInDoubles(odds.subspan(m * outcomes, outcomes), winners,
                                  out.subspan(m * outcomes, outcomes))) {
