@@ -273,8 +273,9 @@ std::vector<std::string> Statuses(const std::vector<std::uint8_t>& codes,
   return out;
 }
 
-// The probabilities alone of the multiplicative method over decimal numbers, in double-double
-// arithmetic where it can vouch for the digits; each market it cannot goes the long way.
+// The probabilities alone of the multiplicative method over decimal numbers, in doubles with
+// extra precision where it can vouch for the digits (fast_multiplicative.h); each market it
+// cannot goes the long way, and the loop goes on from the next.
 void FastMultiplicative(const library::MarketOdds& odds, double* probabilities,
                         library::OnError on_error, library::Problems& problems) {
   const std::size_t n = odds.outcomes, cells = odds.markets * n;
