@@ -128,27 +128,23 @@ inline Divisor MakeDivisor(double head, double tail) noexcept {
   return {h, rest, 1.0 / (head + tail)};
 }
 
-// The factor of the rounding test below for values within `relative` of the exact ones.
-// With x = 2^54 relative: s + tail rounds to s with tail·(1 + 2x) in its place only if |tail|
-// lies within 1 / (1 + 2x) of the half gap beside s, which is at least |s| 2^-54 (at the top
-// of a binade, or below a power of two); the rest of that half gap, over 2x / (1 + 2x) of it
-// and so more than x of it for x below 1/4, holds the error bound itself.
-double TestFactor(double relative) noexcept { return 1.0 + 0x1p55 * relative; }
-
-// Whether s is the double nearest every value within the error bound of s + tail, where s is
-// s + tail rounded (Ziv's rounding test).
-inline bool Vouch(double s, double tail, double factor) noexcept { return s + tail * factor == s; }
+// The rounding test's margin for values within `relative` of the exact ones: the bound itself
+// and a sixteenth more, which covers its own rounding and that of the sums below with room.
+double Margin(double relative) noexcept { return relative + relative / 16; }
 
 // (a + b) / d, a exact and b small beside it, rounded to double into `out`; false when a
-// midpoint lies too close to tell.
-inline bool Quotient(double a, double b, const Divisor& d, double factor, double& out) noexcept {
+// midpoint lies too close to tell. The value and its error bound are q + correction ± q·margin:
+// when both ends round to the same double, rounding being monotonic, so does every value
+// between them, the wide one among them.
+inline bool Quotient(double a, double b, const Divisor& d, double margin, double& out) noexcept {
   const double q = Head((a + b) * d.reciprocal);
   // q d.head is exact and within a factor 2 of a, so the first difference is exact too.
   const double remainder = (a - q * d.head) + (b - q * d.rest);
   const double correction = remainder * d.reciprocal;
-  const double s = q + correction;
-  out = s;
-  return Vouch(s, correction - (s - q), factor);
+  const double bound = q * margin;
+  const double low = q + (correction - bound);
+  out = low;
+  return low == q + (correction + bound);
 }
 
 inline bool InRange(double o) noexcept { return o > 1.0 && o <= kMaxOdds; }
@@ -158,15 +154,15 @@ double RealError(std::size_t n) noexcept {
 }
 
 std::size_t TwoOutcomes(const double* odds, std::size_t markets, double* out) noexcept {
-  const double factor = TestFactor(kSmallError + RealError(2));
+  const double margin = Margin(kSmallError + RealError(2));
   for (std::size_t m = 0; m < markets; ++m, odds += 2, out += 2) {
     const double o0 = odds[0], o1 = odds[1];
     const double sum = o0 + o1;
     const double bb = sum - o0;
     const Divisor d = MakeDivisor(sum, (o0 - (sum - bb)) + (o1 - bb));
     bool ok = InRange(o0) & InRange(o1);
-    ok &= Quotient(o1, 0.0, d, factor, out[0]);
-    ok &= Quotient(o0, 0.0, d, factor, out[1]);
+    ok &= Quotient(o1, 0.0, d, margin, out[0]);
+    ok &= Quotient(o0, 0.0, d, margin, out[1]);
     if (!ok) return m;
   }
   return markets;
@@ -181,7 +177,7 @@ struct Product {
 
 template <bool kTwoWinners>
 std::size_t ThreeOutcomes(const double* odds, std::size_t markets, double* out) noexcept {
-  const double factor = TestFactor(kSmallError + RealError(3));
+  const double margin = Margin(kSmallError + RealError(3));
   for (std::size_t m = 0; m < markets; ++m, odds += 3, out += 3) {
     const double o0 = odds[0], o1 = odds[1], o2 = odds[2];
     const double h0 = Head(o0), h1 = Head(o1), h2 = Head(o2);
@@ -198,9 +194,9 @@ std::size_t ThreeOutcomes(const double* odds, std::size_t markets, double* out) 
     const double e2 = (s1 - (s2 - b2)) + (n2.head - b2);
     const Divisor d = MakeDivisor<kTwoWinners>(s2, (e1 + e2) + ((n0.tail + n1.tail) + n2.tail));
     bool ok = InRange(o0) & InRange(o1) & InRange(o2);
-    ok &= Quotient(n0.head, n0.tail, d, factor, out[0]);
-    ok &= Quotient(n1.head, n1.tail, d, factor, out[1]);
-    ok &= Quotient(n2.head, n2.tail, d, factor, out[2]);
+    ok &= Quotient(n0.head, n0.tail, d, margin, out[0]);
+    ok &= Quotient(n1.head, n1.tail, d, margin, out[1]);
+    ok &= Quotient(n2.head, n2.tail, d, margin, out[2]);
     if (!ok) return m;
   }
   return markets;
