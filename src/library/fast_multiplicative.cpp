@@ -77,6 +77,12 @@ constexpr int kMaxWinners = 1 << 20;
 // 2^-96 leaves room for markets of up to some hundred outcomes, and more.
 constexpr double kPairError = 0x1p-96;
 
+// Relative error of the Real value of a market of n outcomes: one rounding for 1/o, n - 1 for
+// the sum, one each for the product by k and the quotient, with room to spare.
+double RealError(std::size_t n) noexcept {
+  return static_cast<double>(n + 5) * std::ldexp(1.0, -std::numeric_limits<market::Real>::digits);
+}
+
 // Whether every double within `error` of hi + lo rounds to hi: no midpoint between hi and its
 // neighbours lies that close.
 bool RoundsToHi(Pair v, double error) noexcept {
@@ -149,10 +155,6 @@ inline bool Quotient(double a, double b, const Divisor& d, double margin, double
 
 inline bool InRange(double o) noexcept { return o > 1.0 && o <= kMaxOdds; }
 
-double RealError(std::size_t n) noexcept {
-  return static_cast<double>(n + 5) * std::ldexp(1.0, -std::numeric_limits<market::Real>::digits);
-}
-
 std::size_t TwoOutcomes(const double* odds, std::size_t markets, double* out) noexcept {
   const double margin = Margin(kSmallError + RealError(2));
   for (std::size_t m = 0; m < markets; ++m, odds += 2, out += 2) {
@@ -211,11 +213,7 @@ bool MultiplicativeInDoubles(std::span<const double> odds, int winners,
       static_cast<std::size_t>(winners) >= n) {
     return false;
   }
-  // Relative error of the Real value: one rounding for 1/o, n - 1 for the sum, one each for
-  // the product by k and the quotient, with room to spare.
-  const double real_error =
-      static_cast<double>(n + 5) * std::ldexp(1.0, -std::numeric_limits<market::Real>::digits);
-  const double relative = real_error + kPairError;
+  const double relative = RealError(n) + kPairError;
 
   // The reciprocals are kept for the second loop in small markets, made again in large ones.
   constexpr std::size_t kKept = 16;
