@@ -1,5 +1,6 @@
-// MultiplicativeInDoubles against its oracle, the library's own multiplicative method in Real
-// rounded to double: every probability it vouches for is that value, bit for bit. With the x87
+// MultiplicativeInDoubles and MultiplicativeMarketsInDoubles against their oracle, the library's
+// own multiplicative method in Real rounded to double: every probability they vouch for is
+// that value, bit for bit. With the x87
 // format as Real its bound is wide enough that it declines a few per cent of the values, so
 // both of its answers are exercised; with binary128 it almost never declines.
 #include "library/fast_multiplicative.h"
@@ -7,9 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -131,7 +130,7 @@ TEST(MultiplicativeMarketsInDoubles, GivesTheRealValueRoundedOverManyMarkets) {
 
 // Two odds x, y whose probability y / (x + y) lies as close as 53-bit integers allow (some
 // 2^-100) to the midpoint above d: the last convergents of the continued fraction of
-// (1 - m) / m. Scaled so that both lie in (1, 2^7).
+// (1 - m) / m, scaled so that the larger lies in [2^6, 2^7).
 __extension__ typedef unsigned __int128 Wide;
 
 std::vector<std::pair<double, double>> NearMidpoint(double d) {
@@ -176,7 +175,7 @@ TEST(MultiplicativeMarketsInDoubles, DeclinesOrGetsRightMarketsNearMidpoints) {
       std::rotate(market.begin(), market.begin() + at, market.end());
       three.insert(three.end(), market.begin(), market.end());
     }
-    // Two winners: twice the probability of the midpoint below d / 2.
+    // Two winners: twice the probability next to the midpoint above d / 2.
     for (const auto& [x, y] : NearMidpoint(d / 2)) {
       if (std::min(x, y) > 2.0) three_of_two.insert(three_of_two.end(), {x / 2, y, y});
     }
