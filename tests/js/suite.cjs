@@ -69,10 +69,10 @@ function generator(seed) {
   };
 }
 
-// Odds x, y whose probability y / (x + y) lies next to the midpoint above d between two
+// Odds x, y whose probability y / (x + y) lies next to the midpoint m above d between two
 // doubles: the last two convergents of the continued fraction of (1 - m) / m with both terms
-// below 2^53, one on each side, scaled into (1, 2^7). Each comes with whether it lies within
-// 2^-80 of m, relative to m, as most do (reckoned exactly, in BigInt).
+// below 2^53, one on each side, the larger scaled into [2^6, 2^7). Each comes with whether it
+// lies within 2^-80 of m, relative to m, as most do (reckoned exactly, in BigInt).
 function nearMidpoint(d) {
   const view = new DataView(new ArrayBuffer(8));
   view.setFloat64(0, d);
