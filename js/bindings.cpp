@@ -273,18 +273,21 @@ std::vector<std::string> Statuses(const std::vector<std::uint8_t>& codes,
   return out;
 }
 
-// The probabilities alone of the multiplicative method over decimal numbers, in double-double
-// arithmetic where it can vouch for the digits; each market it cannot goes the long way.
+// The probabilities alone of the multiplicative method over decimal numbers, in doubles with
+// extra precision where it can vouch for the digits (fast_multiplicative.h); each market it
+// cannot goes the long way, and the loop goes on from the next.
 void FastMultiplicative(const library::MarketOdds& odds, double* probabilities,
                         library::OnError on_error, library::Problems& problems) {
-  const std::size_t n = odds.outcomes;
+  const std::size_t n = odds.outcomes, cells = odds.markets * n;
   library::MarketOdds one = odds;
   one.markets = 1;
   library::Problems market_problems;
   for (std::size_t m = 0; m < odds.markets; ++m) {
-    const std::span row(odds.values + m * n, n);
-    if (library::MultiplicativeInDoubles(row, odds.winners, {probabilities + m * n, n})) continue;
-    one.values = row.data();
+    m += library::MultiplicativeMarketsInDoubles({odds.values + m * n, cells - m * n}, n,
+                                                 odds.winners,
+                                                 {probabilities + m * n, cells - m * n});
+    if (m == odds.markets) break;
+    one.values = odds.values + m * n;
     library::Devig(one, market::Method::kMultiplicative, {probabilities + m * n}, on_error,
                    market_problems);
     if (!market_problems.Any()) continue;

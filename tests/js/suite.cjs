@@ -69,6 +69,36 @@ function generator(seed) {
   };
 }
 
+// Odds x, y whose probability y / (x + y) lies next to the midpoint m above d between two
+// doubles: the last two convergents of the continued fraction of (1 - m) / m with both terms
+// below 2^53, one on each side, the larger scaled into [2^6, 2^7). Each comes with whether it
+// lies within 2^-80 of m, relative to m, as most do (reckoned exactly, in BigInt).
+function nearMidpoint(d) {
+  const view = new DataView(new ArrayBuffer(8));
+  view.setFloat64(0, d);
+  const bits = view.getBigUint64(0);
+  const e = Number(bits >> 52n) - 1022; // d = f 2^e with f in [0.5, 1)
+  const mid = 2n * ((bits & (2n ** 52n - 1n)) | 2n ** 52n) + 1n; // m = mid / 2^(54 - e)
+  const whole = 2n ** BigInt(54 - e);
+  let [num, den] = [whole - mid, mid];
+  let [h0, h1, k0, k1] = [0n, 1n, 1n, 0n];
+  const pairs = [];
+  while (den !== 0n) {
+    const a = num / den;
+    [num, den] = [den, num - a * den];
+    const [h, k] = [a * h1 + h0, a * k1 + k0];
+    if (h >= 2n ** 53n || k >= 2n ** 53n) break;
+    [h0, h1, k0, k1] = [h1, h, k1, k];
+    pairs.push([h, k]);
+  }
+  return pairs.slice(-2).map(([x, y]) => {
+    const gap = y * whole - mid * (x + y); // (y / (x + y) - m) (x + y) 2^(54 - e)
+    const near = (gap < 0n ? -gap : gap) * 2n ** 80n < mid * (x + y);
+    const shift = 2 ** (7 - (x > y ? x : y).toString(2).length);
+    return [Number(x) * shift, Number(y) * shift, near];
+  });
+}
+
 // Records of every kind batch meets: odds with two or three decimals, targets or none, texts
 // that are refused or no number, too few and too many fields, quoted fields.
 function batchRecords(count, separator, delimiter) {
@@ -375,14 +405,45 @@ function suite(entry, { load, PayoutError }) {
       }
     });
 
-    test('multiplicative over numbers, in double-double, gives the wide values rounded, as the full output does', () => {
+    test('multiplicative over numbers, the short way, gives the wide values rounded, as the full output does', () => {
       // The full output goes the long way, in the library's wide type.
-      const random = generator(11);
-      for (const [n, winners] of [[2, 1], [3, 1], [5, 2], [9, 4]]) {
-        const flat = new Float64Array(2000 * n).map(() => (random() < 0.01 ? 2 ** 50 : 1 + 10 ** (3 * random()) / 100));
+      const same = (flat, n, winners) => {
         const options = { outcomes: n, winners, errors: 'nan' };
-        assert.deepEqual(Array.from(pc.devig(flat, options)), Array.from(pc.devig(flat, { ...options, fullOutput: true }).probabilities));
+        const fast = pc.devig(flat, options);
+        const wide = pc.devig(flat, { ...options, fullOutput: true }).probabilities;
+        for (let i = 0; i < flat.length; i++) {
+          if (!Object.is(fast[i], wide[i])) {
+            const at = i - (i % n);
+            assert.fail(`odds ${Array.from(flat.subarray(at, at + n))}, winners ${winners}: ${fast[i]} against ${wide[i]}`);
+          }
+        }
+      };
+      const random = generator(11);
+      for (const [n, winners, markets] of [[2, 1, 20000], [3, 1, 20000], [3, 2, 5000], [5, 2, 2000], [9, 4, 2000]]) {
+        const flat = new Float64Array(markets * n).map(() => (random() < 0.01 ? 2 ** 50 : 1 + 10 ** (3 * random()) / 100));
+        same(flat, n, winners);
       }
+      // Markets whose probability lies next to a midpoint between two doubles, where only the
+      // wide value tells which way it rounds.
+      const targets = [0.5, 0.5 - 2 ** -54, 0.25, 0.25 - 2 ** -55, 0.125];
+      for (let i = 0; i < 300; i++) targets.push(0.03 + 0.94 * random());
+      const two = [], three = [], threeOfTwo = [];
+      let close = 0;
+      for (const d of targets) {
+        for (const [x, y, near] of nearMidpoint(d)) {
+          close += near;
+          two.push(x, y);
+          const market = [x / 2, y, y];
+          const at = three.length % 3;
+          three.push(...market.slice(at), ...market.slice(0, at));
+        }
+        // Two winners: twice the probability next to the midpoint above d / 2.
+        for (const [x, y] of nearMidpoint(d / 2)) if (x > 2) threeOfTwo.push(x / 2, y, y);
+      }
+      assert.ok(close > two.length / 4, `${close} of ${two.length / 2} within 2^-80 of a midpoint`);
+      same(new Float64Array(two), 2, 1);
+      same(new Float64Array(three), 3, 1);
+      same(new Float64Array(threeOfTwo), 3, 2);
     });
 
     test('errors: "nan" answers the other markets and says why in status', () => {
