@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "cli/csv.h"
-#include "library/fast_multiplicative.h"
 #include "library/library.h"
 #include "market/margin.h"
 #include "market/odds_format.h"
@@ -273,34 +272,6 @@ std::vector<std::string> Statuses(const std::vector<std::uint8_t>& codes,
   return out;
 }
 
-// The probabilities alone of the multiplicative method over decimal numbers, in doubles with
-// extra precision where it can vouch for the digits (fast_multiplicative.h); each market it
-// cannot goes the long way, and the loop goes on from the next.
-void FastMultiplicative(const library::MarketOdds& odds, double* probabilities,
-                        library::OnError on_error, library::Problems& problems) {
-  const std::size_t n = odds.outcomes, cells = odds.markets * n;
-  library::MarketOdds one = odds;
-  one.markets = 1;
-  library::Problems market_problems;
-  for (std::size_t m = 0; m < odds.markets; ++m) {
-    m += library::MultiplicativeMarketsInDoubles({odds.values + m * n, cells - m * n}, n,
-                                                 odds.winners,
-                                                 {probabilities + m * n, cells - m * n});
-    if (m == odds.markets) break;
-    one.values = odds.values + m * n;
-    library::Devig(one, market::Method::kMultiplicative, {probabilities + m * n}, on_error,
-                   market_problems);
-    if (!market_problems.Any()) continue;
-    if (problems.count++ == 0) {
-      problems.first = m;
-      problems.first_reason = market_problems.first_reason;
-    }
-    if (on_error == library::OnError::kStop) return;
-    problems.reasons.resize(odds.markets);
-    problems.reasons[m] = market_problems.first_reason;
-  }
-}
-
 val DevigCall(const val& request, const OddsInput& in, library::OnError on_error) {
   market::Method method = market::Method::kMultiplicative;
   ReadName(request, "method", market::ParseMethod, method);
@@ -323,12 +294,7 @@ val DevigCall(const val& request, const OddsInput& in, library::OnError on_error
            iterations.data(), residual.data(),  status.data()};
   }
   library::Problems problems;
-  if (method == market::Method::kMultiplicative && !full && in.odds.values != nullptr &&
-      in.odds.format == market::OddsFormat::kDecimal) {
-    FastMultiplicative(in.odds, probabilities, on_error, problems);
-  } else {
-    library::Devig(in.odds, method, out, on_error, problems);
-  }
+  library::Devig(in.odds, method, out, on_error, problems);
   val answer = val::object();
   if (full) {
     answer.set("fairOdds", Copy("Float64Array", fair_odds));

@@ -3,6 +3,7 @@
 #include <limits>
 #include <vector>
 
+#include "library/fast_multiplicative.h"
 #include "library/market_calls.h"
 #include "library/number_text.h"
 #include "market/market.h"
@@ -78,6 +79,13 @@ void Fill(double* row, std::size_t n, double value) {
   for (std::size_t i = 0; i < n; ++i) row[i] = value;
 }
 
+// Whether a devig call asks for the probabilities and nothing else.
+bool OnlyProbabilities(const DevigOut& out) noexcept {
+  return out.probabilities != nullptr && out.fair_odds == nullptr && out.flagged == nullptr &&
+         out.parameter == nullptr && out.iterations == nullptr && out.residual == nullptr &&
+         out.status == nullptr;
+}
+
 }  // namespace
 
 std::array<std::string_view, 6> MethodNames() noexcept {
@@ -144,7 +152,17 @@ void Devig(const MarketOdds& odds, market::Method method, const DevigOut& out, O
   const std::size_t n = odds.outcomes;
   std::vector<Real> row(n), fair(n);
   std::string problem;
+  // The probabilities alone of the multiplicative method over decimal numbers come from doubles
+  // wherever those can vouch for the digits; each market they cannot goes the long way below.
+  const bool in_doubles = method == market::Method::kMultiplicative && odds.values != nullptr &&
+                          odds.format == market::OddsFormat::kDecimal && OnlyProbabilities(out);
+  const std::size_t cells = odds.markets * n;
   for (std::size_t m = 0; m < odds.markets; ++m) {
+    if (in_doubles) {
+      m += MultiplicativeMarketsInDoubles({odds.values + m * n, cells - m * n}, n, odds.winners,
+                                          {out.probabilities + m * n, cells - m * n});
+      if (m == odds.markets) break;
+    }
     const std::size_t at = m * n;
     market::MethodResult result;
     bool answered = false;

@@ -83,6 +83,42 @@ TEST(Batch, FieldCountsAndTargets) {
   EXPECT_EQ(InitialTarget(','), "0,895");
 }
 
+// A call for the probabilities alone takes the road through doubles where it can; it must
+// answer, refuse and report exactly as the full call does, markets it declines included.
+TEST(Devig, ProbabilitiesAloneAsInTheFullAnswer) {
+  std::vector<double> values = {2.10,   3.20, 3.40,  1.50, 4.20, 7.50, 1.0, 3.0, 3.0,
+                                1.01,   50.0, 900.0, 2.0,  2.0,  2.0,  NAN, 2.0, 3.0,
+                                0x1p60, 2.0,  3.0,   1.9,  3.75, 4.0,  0.5, 3.0, 3.0};
+  const std::size_t markets = values.size() / 3;
+  for (const int winners : {1, 2}) {
+    for (const OnError on_error : {OnError::kNan, OnError::kStop}) {
+      MarketOdds odds;
+      odds.markets = markets;
+      odds.outcomes = 3;
+      odds.values = values.data();
+      odds.winners = winners;
+      std::vector<double> alone(values.size(), -1.0), full(values.size(), -1.0),
+          fair_odds(values.size());
+      std::vector<std::uint8_t> status(markets);
+      Problems alone_problems, full_problems;
+      Devig(odds, market::Method::kMultiplicative, {alone.data()}, on_error, alone_problems);
+      DevigOut out{full.data(), fair_odds.data()};
+      out.status = status.data();
+      Devig(odds, market::Method::kMultiplicative, out, on_error, full_problems);
+      const std::size_t answered =
+          on_error == OnError::kStop ? 3 * full_problems.first : alone.size();
+      for (std::size_t i = 0; i < answered; ++i) {
+        EXPECT_TRUE(alone[i] == full[i] || (std::isnan(alone[i]) && std::isnan(full[i])))
+            << "winners " << winners << ", value " << i;
+      }
+      EXPECT_EQ(alone_problems.count, full_problems.count);
+      EXPECT_EQ(alone_problems.first, full_problems.first);
+      EXPECT_EQ(alone_problems.first_reason, full_problems.first_reason);
+      EXPECT_EQ(alone_problems.reasons, full_problems.reasons);
+    }
+  }
+}
+
 TEST(NumberText, AsPythonWritesIt) {
   const std::pair<double, const char*> cases[] = {{2.1, "2.1"},
                                                   {2.0, "2.0"},
