@@ -161,9 +161,24 @@ class Checker:
 SEPARATOR = ["--separator", "."]
 
 
+# Wine's own loader has been seen to abort a process at its exit on a loaded machine ("Inconsistency
+# detected by ld.so: dl-fini.c ..."), after the program's work: that run, and no other failure, is
+# made once more.
+WINE_EXIT_ABORT = "Inconsistency detected by ld.so"
+
+
+def invoke(program, args):
+    for _ in range(2):
+        done = subprocess.run([program] + SEPARATOR + args, capture_output=True, text=True,
+                              env={"LC_ALL": "C"})
+        if done.returncode == 0 or WINE_EXIT_ABORT not in done.stderr:
+            break
+        print(f"{' '.join(args)}: wine's loader aborted at exit; run again", file=sys.stderr)
+    return done
+
+
 def run(program, args):
-    done = subprocess.run([program] + SEPARATOR + args, capture_output=True, text=True,
-                          env={"LC_ALL": "C"})
+    done = invoke(program, args)
     if done.returncode != 0:
         raise RuntimeError(f"{args}: exit {done.returncode}: {done.stderr}")
     return json.loads(done.stdout, parse_float=mpf)
@@ -204,8 +219,7 @@ def main():
             for method in METHODS:
                 args = ["reprice", "--json", "--method", method] + winners + [target] + odds_text
                 reference = at_payout(method, odds, k, mpf(target))
-                done = subprocess.run([program] + SEPARATOR + args, capture_output=True,
-                                      text=True, env={"LC_ALL": "C"})
+                done = invoke(program, args)
                 # Undefined, or odds that are no price: nothing to post.
                 if reference is None or min(reference[1]) <= 1:
                     if done.returncode != 1:
