@@ -90,7 +90,10 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
     if (in_open && fds[2].revents != 0) {
       const ssize_t n = write(in_pipe[1], input.data() + written, input.size() - written);
       if (n > 0) written += static_cast<std::size_t>(n);
-      if (n < 0 || written == input.size()) {
+      // A pipe that was ready and takes nothing after all is written again after the next poll;
+      // only a real error ends the input early.
+      const bool again = n < 0 && (errno == EINTR || errno == EAGAIN);
+      if ((n < 0 && !again) || written == input.size()) {
         close(in_pipe[1]);
         in_open = false;
       }
