@@ -113,10 +113,7 @@ bool RoundsToHi(Pair v, double error) noexcept {
 constexpr double kSmallError = 0x1p-70;
 
 // The top 26 bits of a (Veltkamp), so that the product of two such heads is exact.
-inline double Head(double a) noexcept {
-  const double t = 134217729.0 * a;
-  return t - (t - a);
-}
+inline double Head(double a) noexcept { return Split(a).hi; }
 
 // A divisor: its 26-bit head, the rest of it, and its reciprocal to about 2^-52.
 struct Divisor {
@@ -159,9 +156,8 @@ std::size_t TwoOutcomes(const double* odds, std::size_t markets, double* out) no
   const double margin = Margin(kSmallError + RealError(2));
   for (std::size_t m = 0; m < markets; ++m, odds += 2, out += 2) {
     const double o0 = odds[0], o1 = odds[1];
-    const double sum = o0 + o1;
-    const double bb = sum - o0;
-    const Divisor d = MakeDivisor(sum, (o0 - (sum - bb)) + (o1 - bb));
+    const Pair sum = TwoSum(o0, o1);
+    const Divisor d = MakeDivisor(sum.hi, sum.lo);
     bool ok = InRange(o0) & InRange(o1);
     ok &= Quotient(o1, 0.0, d, margin, out[0]);
     ok &= Quotient(o0, 0.0, d, margin, out[1]);
@@ -188,13 +184,10 @@ std::size_t ThreeOutcomes(const double* odds, std::size_t markets, double* out) 
     const Product n1{h0 * h2, h0 * l2 + l0 * o2};
     const Product n2{h0 * h1, h0 * l1 + l0 * o1};
     // The heads' sum exactly (two TwoSums), the tails with the sums' errors.
-    const double s1 = n0.head + n1.head;
-    const double b1 = s1 - n0.head;
-    const double e1 = (n0.head - (s1 - b1)) + (n1.head - b1);
-    const double s2 = s1 + n2.head;
-    const double b2 = s2 - s1;
-    const double e2 = (s1 - (s2 - b2)) + (n2.head - b2);
-    const Divisor d = MakeDivisor<kTwoWinners>(s2, (e1 + e2) + ((n0.tail + n1.tail) + n2.tail));
+    const Pair s1 = TwoSum(n0.head, n1.head);
+    const Pair s2 = TwoSum(s1.hi, n2.head);
+    const Divisor d =
+        MakeDivisor<kTwoWinners>(s2.hi, (s1.lo + s2.lo) + ((n0.tail + n1.tail) + n2.tail));
     bool ok = InRange(o0) & InRange(o1) & InRange(o2);
     ok &= Quotient(n0.head, n0.tail, d, margin, out[0]);
     ok &= Quotient(n1.head, n1.tail, d, margin, out[1]);
