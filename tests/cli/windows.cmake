@@ -3,7 +3,7 @@
 # with shells, pipes, /dev/full and closed descriptors, which wine hands on to payoutcalc.exe
 # as Windows handles) and run against payoutcalc.exe through a launcher.
 add_test(NAME payoutcalc_smoke
-         COMMAND ${CMAKE_COMMAND} -DWINE=${PAYOUT_WINE} -DPROGRAM=$<TARGET_FILE:payoutcalc>
+         COMMAND ${CMAKE_COMMAND} -DWINE=${PAYOUT_WINE_RUN} -DPROGRAM=$<TARGET_FILE:payoutcalc>
                  -DWORK=${CMAKE_CURRENT_BINARY_DIR}/smoke
                  -P ${PROJECT_SOURCE_DIR}/tests/win32/payoutcalc_smoke.cmake)
 set_tests_properties(payoutcalc_smoke PROPERTIES LABELS cli FIXTURES_REQUIRED wine

@@ -18,7 +18,7 @@ import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [HERE, os.path.join(HERE, "..", "support")]
-from wine_session import WineSession  # noqa: E402
+from wine_session import WINE, WineSession  # noqa: E402
 from x_session import Failure, report, wait_for  # noqa: E402
 
 START_MENU_ENTRY = "赔付率工具.lnk"
@@ -59,12 +59,12 @@ def run(args):
         with WineSession(args.out) as session:
             drive_c = os.path.join(session.env["WINEPREFIX"], "drive_c")
             installed = os.path.join(drive_c, "PayoutRate")
-            session.run_logged("installer", ["wine", installer, "/S", "/D=" + INSTALL_DIR],
+            session.run_logged("installer", [WINE, installer, "/S", "/D=" + INSTALL_DIR],
                                timeout=300)
             for name in ("payout-rate.exe", "payoutcalc.exe", "LICENSE.txt", "Uninstall.exe"):
                 check(os.path.isfile(os.path.join(installed, name)), f"{name} not installed")
             check(start_menu_entries(drive_c), f"no Start-menu entry {START_MENU_ENTRY}")
-            quote = session.run(["wine", INSTALL_DIR + r"\payoutcalc.exe", "quote", "2.10", "3.20",
+            quote = session.run([WINE, INSTALL_DIR + r"\payoutcalc.exe", "quote", "2.10", "3.20",
                                  "3.40"], timeout=60)
             check(quote == "0.9235\n2.035 3.101 3.295\n", f"installed payoutcalc.exe: {quote!r}")
 
@@ -84,7 +84,7 @@ def run(args):
                     process.kill()
 
             # The uninstaller copies itself away and goes on from there: wait for its result.
-            session.run_logged("uninstaller", ["wine", INSTALL_DIR + r"\Uninstall.exe", "/S"],
+            session.run_logged("uninstaller", [WINE, INSTALL_DIR + r"\Uninstall.exe", "/S"],
                                timeout=300)
             wait_for("the uninstaller to remove the program and its Start-menu entry",
                      lambda: not os.path.exists(os.path.join(installed, "payout-rate.exe"))

@@ -9,6 +9,9 @@ import subprocess
 
 from x_session import Failure, XSession
 
+# wine through the tests' launcher, which keeps the loader's start from failing now and then.
+WINE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "wine.sh")
+
 
 class WineSession(XSession):
     TOOLS = XSession.TOOLS + ("wine", "wineserver", "wineboot")
@@ -26,7 +29,7 @@ class WineSession(XSession):
         self.run_logged("wineboot", ["wineboot", "-i"], timeout=240)
         # "MS Sans Serif" has no Chinese characters; Windows links a CJK face to it, and so does
         # wine once it is told which of the installed faces to link.
-        self.run_logged("reg", ["wine", "reg", "add",
+        self.run_logged("reg", [WINE, "reg", "add",
                   r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink",
                   "/v", "MS Sans Serif", "/t", "REG_MULTI_SZ", "/d",
                   "wqy-microhei.ttc,WenQuanYi Micro Hei", "/f"], timeout=120)
@@ -44,14 +47,14 @@ class WineSession(XSession):
 
     def launch(self, argv, cwd=None, name="program", env=None):
         """Starts a Windows program under wine; the caller waits for it."""
-        return super().launch(["wine"] + argv, env=env, cwd=cwd, log=name)
+        return super().launch([WINE] + argv, env=env, cwd=cwd, log=name)
 
     def probe(self, probe_exe, *args):
         """The probe's JSON report, through a file: a helper that wine starts on the way must
         not keep a pipe open."""
         path = os.path.join(self.runtime, "probe.json")
         with open(path, "wb") as out:
-            done = subprocess.run(["wine", probe_exe, *args], env=self.env,
+            done = subprocess.run([WINE, probe_exe, *args], env=self.env,
                                   stdin=subprocess.DEVNULL, stdout=out,
                                   stderr=subprocess.DEVNULL, timeout=60)
         with open(path, encoding="utf-8") as f:
@@ -62,7 +65,7 @@ class WineSession(XSession):
 
     def serve_probe(self, probe_exe):
         """The probe as one lasting process that answers command after command."""
-        process = subprocess.Popen(["wine", probe_exe, "serve"], env=self.env,
+        process = subprocess.Popen([WINE, probe_exe, "serve"], env=self.env,
                                    stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                    stderr=subprocess.DEVNULL, start_new_session=True)
         self._started.append(("probe", process))
