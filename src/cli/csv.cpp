@@ -22,6 +22,14 @@ std::array<bool, 256> FieldBytes(char delimiter) {
 
 }  // namespace
 
+bool IsPlainField(std::string_view text, char delimiter) noexcept {
+  const std::array<bool, 256> special = FieldBytes(delimiter);
+  for (const char c : text) {
+    if (special[static_cast<unsigned char>(c)]) return false;
+  }
+  return true;
+}
+
 char DefaultDelimiter(char decimal_separator) noexcept {
   return decimal_separator == ',' ? ';' : ',';
 }
@@ -207,8 +215,47 @@ void CsvReader::SkipByteOrderMark() {
   }
 }
 
+// The common record of a block in one pass: plain fields up to a line end, within the limit.
+// Anything else (a quote, a CR that may be data, the block's end, a record near the limit) is
+// left to the byte by byte reading, which gives the same fields.
+bool CsvReader::ReadInPlace() {
+  const char* const begin = buffer_ + pos_;
+  const char* const limit = buffer_ + end_;
+  const char* field = begin;
+  std::size_t count = 0;
+  const auto keep = [&](const char* end) {
+    if (count < kept_fields_) {
+      if (count == views_.size()) AddFieldBuffer();
+      views_[count] = std::string_view(field, static_cast<std::size_t>(end - field));
+    }
+    ++count;
+  };
+  const char* p = begin;
+  for (;; ++p) {
+    if (p == limit) return false;
+    if (!stops_[static_cast<unsigned char>(*p)]) continue;
+    if (*p == delimiter_) {
+      keep(p);
+      field = p + 1;
+      continue;
+    }
+    if (*p == '\n') break;
+    if (*p == '\r' && p + 1 != limit && p[1] == '\n') break;
+    return false;
+  }
+  const auto length = static_cast<std::size_t>(p - begin);
+  if (length + 2 > max_record_bytes_) return false;
+  keep(p);
+  count_ = count;
+  in_place_ = std::string_view(begin, length);
+  pos_ += length + (*p == '\n' ? 1 : 2);
+  ++line_;
+  return true;
+}
+
 CsvReader::Status CsvReader::Next() {
   count_ = 0;
+  in_place_ = std::string_view();
   if (!started_) SkipByteOrderMark();
   for (;;) {  // empty lines
     const int c = Peek();
@@ -221,6 +268,7 @@ CsvReader::Status CsvReader::Next() {
   }
   record_line_ = line_;
   record_start_ = taken_ + pos_;
+  if (storage_ == nullptr && ReadInPlace()) return Status::kRecord;
   const int delimiter = static_cast<unsigned char>(delimiter_);
   for (;;) {
     std::string* field = FieldBuffer();
@@ -345,6 +393,11 @@ void CsvWriter::Record(std::initializer_list<std::string_view> fields) {
 void CsvWriter::Fields(std::span<const std::string> texts) {
   if (texts.empty() || AppendPlain(texts)) return;
   for (const std::string& text : texts) Field(text);
+}
+
+void CsvWriter::Fields(std::initializer_list<std::string_view> texts) {
+  if (texts.size() == 0 || AppendPlain(texts)) return;
+  for (const std::string_view text : texts) Field(text);
 }
 
 void CsvWriter::EndRecord() {

@@ -55,6 +55,19 @@ DecimalForm ToDecimalFormOnUnit(Working magnitude) noexcept {
   return Normalise(IntegerOf(scaled), exponent);
 }
 
+namespace {
+
+// q * 2^-f rounded to an integer, to nearest, ties to even; q * 2^-f is below 2^64.
+std::uint64_t RoundShifted(std::uint64_t q, int f) noexcept {
+  if (f <= 0) return q << -f;
+  if (f > 64) return 0;
+  const std::uint64_t kept = f == 64 ? 0 : q >> f;
+  const std::uint64_t rest = f == 64 ? q : q & ((1ULL << f) - 1);
+  return kept + (RoundsUpToEven<std::uint64_t>(rest, 1ULL << (f - 1), kept) ? 1 : 0);
+}
+
+}  // namespace
+
 // Where 10^(18 - E) is an integer of 64 bits, the steps are the model's, run in integer
 // registers whichever arithmetic the build uses: the magnitude times the power, rounded to 64
 // bits, then rounded to an integer, both to nearest, ties to even. The scaled magnitude lies
@@ -62,12 +75,22 @@ DecimalForm ToDecimalFormOnUnit(Working magnitude) noexcept {
 DecimalForm ToDecimalForm(Working x) noexcept {
   const int exponent = EstimateExponent(x.Exponent());
   const int n = kFormDigits - exponent;
-  const Extended magnitude = x.Magnitude();
-  if (n < 0 || n > 19) return ToDecimalFormOnUnit(magnitude);
-  FpFlags ignored = 0;
-  const Extended scaled = soft::RoundToInteger(
-      soft::Multiply(magnitude, soft::FromInteger(kPow10Integer[n]), ignored), ignored);
-  return Normalise(IntegerOf(scaled), exponent);
+  if (n < 0 || n > 19) return ToDecimalFormOnUnit(x.Magnitude());
+  // The significand m (its integer bit set) times 10^n, exact in 128 bits: x * 10^n is
+  // product * 2^(e - 63).
+  const Uint128 product = static_cast<Uint128>(x.Significand()) * kPow10Integer[n];
+  const auto high = static_cast<std::uint64_t>(product >> 64);
+  // Rounded to 64 significant bits: q * 2^s.
+  int s = high == 0 ? 0 : 64 - __builtin_clzll(high);
+  std::uint64_t q = static_cast<std::uint64_t>(product >> s);
+  if (s > 0) {
+    const auto rest = static_cast<std::uint64_t>(product) & (~0ULL >> (64 - s));
+    if (RoundsUpToEven<std::uint64_t>(rest, 1ULL << (s - 1), q) && ++q == 0) {
+      q = 1ULL << 63;
+      ++s;
+    }
+  }
+  return Normalise(RoundShifted(q, Extended::kSignificandBits - 1 - x.Exponent() - s), exponent);
 }
 
 }  // namespace payout

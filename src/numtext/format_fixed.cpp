@@ -92,47 +92,37 @@ Digits RoundForm(DecimalForm form, int keep) noexcept {
   return out;
 }
 
-void AppendZeroText(std::string& out, int decimals, char separator) {
-  out += '0';
-  out += separator;
-  out.append(static_cast<std::size_t>(decimals), '0');
+char* WriteZeroText(char* p, int decimals, char separator) noexcept {
+  *p++ = '0';
+  *p++ = separator;
+  return std::fill_n(p, decimals, '0');
 }
 
-void AppendGeneral(std::string& out, bool negative, DecimalForm form, char separator) {
+char* WriteGeneral(char* p, bool negative, DecimalForm form, char separator) noexcept {
   const Digits d = RoundForm(form, kGeneralDigits);
-  if (negative) out += '-';
-  out += d.text[0];
+  if (negative) *p++ = '-';
+  *p++ = d.text[0];
   if (d.count > 1) {
-    out += separator;
-    out.append(d.text + 1, static_cast<std::size_t>(d.count - 1));
+    *p++ = separator;
+    p = std::copy_n(d.text + 1, d.count - 1, p);
   }
-  out += 'E';
+  *p++ = 'E';
   char exponent[12];
   int n = 0;
   for (unsigned e = static_cast<unsigned>(d.exponent - 1); e != 0 || n == 0; e /= 10) {
     exponent[n++] = static_cast<char>('0' + e % 10);
   }
-  while (n > 0) out += exponent[--n];
+  while (n > 0) *p++ = exponent[--n];
+  return p;
 }
 
 // The rule step by step from the 18-digit form: round to the staying digits, drop trailing
 // zeros, then lay out the integer part, the separator and the decimals.
-void AppendFromForm(std::string& out, bool negative, DecimalForm form, int decimals,
-                    char separator) {
+char* WriteFromForm(char* p, bool negative, DecimalForm form, int decimals,
+                    char separator) noexcept {
   const Digits d = RoundForm(form, form.exponent + decimals);
-  if (d.count == 0) {
-    AppendZeroText(out, decimals, separator);
-    return;
-  }
-  if (d.exponent > kFormDigits) {
-    AppendGeneral(out, negative, form, separator);
-    return;
-  }
-
-  // Written in one buffer and appended once: at most a sign, 18 integer digits, the separator
-  // and the decimals.
-  char text[2 + kFormDigits + FixedPattern::kMaxDecimals];
-  char* p = text;
+  if (d.count == 0) return WriteZeroText(p, decimals, separator);
+  if (d.exponent > kFormDigits) return WriteGeneral(p, negative, form, separator);
   if (negative) *p++ = '-';
   int used = 0;  // digits of d.text written so far
   if (d.exponent >= 1) {
@@ -146,74 +136,94 @@ void AppendFromForm(std::string& out, bool negative, DecimalForm form, int decim
   char* const first_decimal = p;
   if (d.exponent < 0) p = std::fill_n(p, -d.exponent, '0');
   p = std::copy_n(d.text + used, d.count - used, p);
-  p = std::fill_n(p, decimals - static_cast<int>(p - first_decimal), '0');
-  out.append(text, static_cast<std::size_t>(p - text));
+  return std::fill_n(p, decimals - static_cast<int>(p - first_decimal), '0');
+}
+
+// Writes the `count` last digits of x, two a step from the last, so that they end at `end`;
+// returns where they begin and leaves x with the digits before them.
+char* WriteLastDigits(char* end, std::uint64_t& x, int count) noexcept {
+  for (; count >= 2; count -= 2) {
+    end -= 2;
+    std::copy_n(DigitPair(x), 2, end);
+    x /= 100;
+  }
+  if (count == 1) {
+    *--end = static_cast<char>('0' + x % 10);
+    x /= 10;
+  }
+  return end;
 }
 
 // The same text in one step where the staying digits are fewer than 18 and the magnitude below
 // 10^18: they are the integer N = |v| * 10^D rounded half up on the form, and the text is N with
 // its last D digits after the separator (a carry out of d1 just makes N one digit longer), so
-// there is nothing to drop and pad again. False where the staying digits or the magnitude are
+// there is nothing to drop and pad again. Null where the staying digits or the magnitude are
 // larger.
-bool AppendRounded(std::string& out, bool negative, DecimalForm form, int decimals,
-                   char separator) {
+char* WriteRounded(char* p, bool negative, DecimalForm form, int decimals, char separator,
+                   ShownDigits& shown) noexcept {
   const int keep = form.exponent + decimals;
-  if (form.exponent > kFormDigits || keep >= kFormDigits) return false;
+  if (form.exponent > kFormDigits || keep >= kFormDigits) return nullptr;
   std::uint64_t n = 0;
   if (keep >= 0) {
     const std::uint64_t with_next = DivideByPowerOfTen(form.digits, kFormDigits - 1 - keep);
     n = with_next / 10 + (with_next % 10 >= 5 ? 1 : 0);
   }
   if (n == 0) {
-    AppendZeroText(out, decimals, separator);
-    return true;
+    shown = {0, true};
+    return WriteZeroText(p, decimals, separator);
   }
-  char text[2 + kFormDigits + FixedPattern::kMaxDecimals];
-  char* const end = text + sizeof text;
-  char* p = end;
-  for (int i = 0; i < decimals; ++i) {
-    *--p = static_cast<char>('0' + n % 10);
-    n /= 10;
-  }
-  *--p = separator;
-  do {
-    *--p = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n != 0);
-  if (negative) *--p = '-';
-  out.append(p, static_cast<std::size_t>(end - p));
-  return true;
+  shown = negative ? ShownDigits{} : ShownDigits{n, true};
+  // N has at least one digit before the separator.
+  int length = decimals + 1;
+  while (length < kFormDigits && n >= kPow10Integer[length]) ++length;
+  if (negative) *p++ = '-';
+  char* const end = p + length + 1;
+  char* q = WriteLastDigits(end, n, decimals);
+  *--q = separator;
+  WriteLastDigits(q, n, length - decimals);
+  return end;
 }
 
-// Zero, infinities and no-numbers, which take no form; false for a finite value.
-bool AppendSpecial(std::string& out, const Extended& bits, int decimals, char separator) {
+// Zero, infinities and no-numbers, which take no form; null for a finite value.
+char* WriteSpecial(char* p, const Extended& bits, int decimals, char separator,
+                   ShownDigits& shown) noexcept {
   switch (Classify(bits)) {
     case Kind::kZero:
-      AppendZeroText(out, decimals, separator);
-      return true;
+      shown = {0, true};
+      return WriteZeroText(p, decimals, separator);
     case Kind::kInfinite:
-      out += bits.Negative() ? "-INF" : "INF";
-      return true;
+      if (bits.Negative()) *p++ = '-';
+      return std::copy_n("INF", 3, p);
     case Kind::kNotANumber:
-      out += "NAN";
-      return true;
+      return std::copy_n("NAN", 3, p);
     case Kind::kFinite:
       break;
   }
-  return false;
+  return nullptr;
+}
+
+void AppendWritten(std::string& out, const char* text, const char* end) {
+  out.append(text, static_cast<std::size_t>(end - text));
 }
 
 }  // namespace
 
-void AppendFixed(std::string& out, Working value, FixedPattern pattern, NumberFormat format) {
+char* WriteFixed(char* out, Working value, FixedPattern pattern, NumberFormat format,
+                 ShownDigits& shown) noexcept {
   const int decimals = pattern.Decimals();
   const char separator = format.decimal_separator;
   const Extended& bits = value;
-  if (AppendSpecial(out, bits, decimals, separator)) return;
+  shown = {};
+  if (char* end = WriteSpecial(out, bits, decimals, separator, shown)) return end;
   const DecimalForm form = ToDecimalForm(bits);
-  if (!AppendRounded(out, bits.Negative(), form, decimals, separator)) {
-    AppendFromForm(out, bits.Negative(), form, decimals, separator);
-  }
+  if (char* end = WriteRounded(out, bits.Negative(), form, decimals, separator, shown)) return end;
+  return WriteFromForm(out, bits.Negative(), form, decimals, separator);
+}
+
+void AppendFixed(std::string& out, Working value, FixedPattern pattern, NumberFormat format) {
+  char text[kMaxFixedText];
+  ShownDigits shown;
+  AppendWritten(out, text, WriteFixed(text, value, pattern, format, shown));
 }
 
 void AppendFixedStepwise(std::string& out, Working value, FixedPattern pattern,
@@ -221,10 +231,14 @@ void AppendFixedStepwise(std::string& out, Working value, FixedPattern pattern,
   const int decimals = pattern.Decimals();
   const char separator = format.decimal_separator;
   const Extended& bits = value;
-  if (AppendSpecial(out, bits, decimals, separator)) return;
-  const bool negative = bits.Negative();
-  const DecimalForm form = ToDecimalFormOnUnit(value.Magnitude());
-  AppendFromForm(out, negative, form, decimals, separator);
+  char text[kMaxFixedText];
+  ShownDigits shown;
+  char* end = WriteSpecial(text, bits, decimals, separator, shown);
+  if (end == nullptr) {
+    const DecimalForm form = ToDecimalFormOnUnit(value.Magnitude());
+    end = WriteFromForm(text, bits.Negative(), form, decimals, separator);
+  }
+  AppendWritten(out, text, end);
 }
 
 std::string FormatFixed(Working value, FixedPattern pattern, NumberFormat format) {
