@@ -80,9 +80,9 @@ class RecordQuoter {
     bool ok;
     if (cells_plain_ && in_place.data() != nullptr &&
         (count == 4 || (count == 3 && target_plain_))) {
-      // The whole line as it stands but the error cell: the record, the target if it has none,
-      // the cells.
-      char* p = writer.Room(in_place.size() + default_target_.size() + 2 +
+      // The whole line as it stands: the record, the target if it has none, the cells and, when
+      // the error cell is empty, its delimiter.
+      char* p = writer.Room(in_place.size() + default_target_.size() + 3 +
                             QuoteCellWriter::kQuoteCellsRoom);
       p = std::copy(in_place.begin(), in_place.end(), p);
       if (count == 3) {
@@ -92,15 +92,18 @@ class RecordQuoter {
       *p++ = delimiter_;
       QuoteCellWriter cells(p, delimiter_);
       ok = WriteQuoteBatchRecord(texts, count, format_, cells, error_);
-      writer.Keep(cells.Finish());
+      p = cells.Finish();
+      if (error_.empty()) *p++ = delimiter_;
+      writer.Keep(p);
+      if (!error_.empty()) writer.Field(error_);
     } else {
       writer.Fields({texts.win, texts.draw, texts.loss, texts.target});
       char room[QuoteCellWriter::kQuoteCellsRoom];
       QuoteCellWriter cells(room, delimiter_);
       ok = WriteQuoteBatchRecord(texts, count, format_, cells, error_);
       for (int i = 0; i < QuoteCellWriter::kCells; ++i) writer.Field(cells.Cell(i));
+      writer.Field(error_);
     }
-    writer.Field(error_);
     writer.EndRecord();
     return ok;
   }

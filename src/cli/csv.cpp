@@ -1,6 +1,8 @@
 #include "cli/csv.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -215,40 +217,68 @@ void CsvReader::SkipByteOrderMark() {
   }
 }
 
-// The common record of a block in one pass: plain fields up to a line end, within the limit.
-// Anything else (a quote, a CR that may be data, the block's end, a record near the limit) is
-// left to the byte by byte reading, which gives the same fields.
+namespace {
+
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
+constexpr std::uint64_t kLow7 = kEveryByte * 0x7F;
+
+// The high bit of each byte of `word` that equals `byte` (spread over eight bytes), exactly.
+constexpr std::uint64_t BytesEqual(std::uint64_t word, std::uint64_t byte) noexcept {
+  const std::uint64_t x = word ^ byte;
+  return ~(((x & kLow7) + kLow7) | x) & ~kLow7;
+}
+
+}  // namespace
+
+// The common record of a block in one pass: plain fields up to a line end, within the limit,
+// found eight bytes a step. Anything else (a quote, a CR that may be data, the block's end, a
+// record near the limit) is left to the byte by byte reading, which gives the same fields.
 bool CsvReader::ReadInPlace() {
   const char* const begin = buffer_ + pos_;
   const char* const limit = buffer_ + end_;
   const char* field = begin;
   std::size_t count = 0;
-  const auto keep = [&](const char* end) {
+  // At each byte that ends an unquoted stretch: true at the record's end, false at a delimiter.
+  const auto stop = [&](const char* p) {
     if (count < kept_fields_) {
       if (count == views_.size()) AddFieldBuffer();
-      views_[count] = std::string_view(field, static_cast<std::size_t>(end - field));
+      views_[count] = std::string_view(field, static_cast<std::size_t>(p - field));
     }
     ++count;
+    field = p + 1;
+    return *p != delimiter_;
   };
-  const char* p = begin;
-  for (;; ++p) {
-    if (p == limit) return false;
-    if (!stops_[static_cast<unsigned char>(*p)]) continue;
-    if (*p == delimiter_) {
-      keep(p);
-      field = p + 1;
-      continue;
+  const char* at = begin;
+  const char* end = nullptr;
+  if constexpr (std::endian::native == std::endian::little) {
+    const std::uint64_t delimiter = kEveryByte * static_cast<unsigned char>(delimiter_);
+    for (; end == nullptr && limit - at >= 8; at += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, at, 8);
+      std::uint64_t stops = BytesEqual(word, delimiter) | BytesEqual(word, kEveryByte * '"') |
+                            BytesEqual(word, kEveryByte * '\r') |
+                            BytesEqual(word, kEveryByte * '\n');
+      for (; stops != 0; stops &= stops - 1) {
+        const char* const p = at + std::countr_zero(stops) / 8;
+        if (stop(p)) {
+          end = p;
+          break;
+        }
+      }
     }
-    if (*p == '\n') break;
-    if (*p == '\r' && p + 1 != limit && p[1] == '\n') break;
-    return false;
   }
-  const auto length = static_cast<std::size_t>(p - begin);
-  if (length + 2 > max_record_bytes_) return false;
-  keep(p);
+  for (; end == nullptr && at != limit; ++at) {
+    if (stops_[static_cast<unsigned char>(*at)] && stop(at)) end = at;
+  }
+  if (end == nullptr) return false;
+  const std::size_t line_end = *end == '\n'                                         ? 1
+                               : *end == '\r' && end + 1 != limit && end[1] == '\n' ? 2
+                                                                                    : 0;
+  const auto length = static_cast<std::size_t>(end - begin);
+  if (line_end == 0 || length + 2 > max_record_bytes_) return false;
   count_ = count;
   in_place_ = std::string_view(begin, length);
-  pos_ += length + (*p == '\n' ? 1 : 2);
+  pos_ += length + line_end;
   ++line_;
   return true;
 }

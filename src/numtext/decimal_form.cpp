@@ -14,10 +14,8 @@ std::uint64_t IntegerOf(const Extended& integral) noexcept {
   return integral.Significand() >> (Extended::kSignificandBits - 1 - integral.Exponent());
 }
 
-// floor(a / 65536) for negative a as well.
-int FloorDiv65536(int a) noexcept { return a >= 0 ? a / 65536 : -((-a + 65535) / 65536); }
-
-int EstimateExponent(int e) noexcept { return FloorDiv65536(e * 19728) + 1; }
+// floor(e * 19728 / 65536) + 1: a right shift of a negative integer rounds it down.
+int EstimateExponent(int e) noexcept { return ((e * 19728) >> 16) + 1; }
 
 // Below 10^18 the form has its 18 digits; below 10^17 it gets a zero more.
 DecimalForm Normalise(std::uint64_t digits, int exponent) noexcept {
@@ -85,12 +83,23 @@ DecimalForm ToDecimalForm(Working x) noexcept {
   std::uint64_t q = static_cast<std::uint64_t>(product >> s);
   if (s > 0) {
     const auto rest = static_cast<std::uint64_t>(product) & (~0ULL >> (64 - s));
-    if (RoundsUpToEven<std::uint64_t>(rest, 1ULL << (s - 1), q) && ++q == 0) {
+    const std::uint64_t rounded =
+        q + (RoundsUpToEven<std::uint64_t>(rest, 1ULL << (s - 1), q) ? 1 : 0);
+    if (rounded < q) [[unlikely]] {  // a carry out of the top bit
       q = 1ULL << 63;
       ++s;
+    } else {
+      q = rounded;
     }
   }
-  return Normalise(RoundShifted(q, Extended::kSignificandBits - 1 - x.Exponent() - s), exponent);
+  const std::uint64_t digits = RoundShifted(q, Extended::kSignificandBits - 1 - x.Exponent() - s);
+  // Here the integer lies between 10^17 and 2 * 10^18: Normalise takes one step down at most,
+  // made ready here without a branch on the digits.
+  const std::uint64_t tenth = digits / 10;
+  const bool over = digits >= kFormLimit;
+  return Normalise(
+      over ? tenth + (RoundsUpToEven<std::uint64_t>(digits % 10, 5, tenth) ? 1 : 0) : digits,
+      exponent + (over ? 1 : 0));
 }
 
 }  // namespace payout

@@ -1,8 +1,6 @@
 #include "numtext/format_fixed.h"
 
 #include <algorithm>
-#include <array>
-#include <utility>
 
 #include "extended/extended.h"
 #include "numtext/decimal_form.h"
@@ -14,22 +12,6 @@ namespace {
 
 // Digits kept by the general form, from 10^18 on.
 constexpr int kGeneralDigits = 15;
-
-// x / 10^k for k from 0 to 18. A division by a constant is a multiplication, several times
-// faster than a division by a table entry; one indirect call picks the constant.
-template <int K>
-std::uint64_t DivideBy(std::uint64_t x) noexcept {
-  return x / kPow10Integer[K];
-}
-
-template <int... K>
-constexpr auto MakeDividers(std::integer_sequence<int, K...>) noexcept {
-  return std::array<std::uint64_t (*)(std::uint64_t) noexcept, sizeof...(K)>{&DivideBy<K>...};
-}
-
-constexpr auto kDividers = MakeDividers(std::make_integer_sequence<int, kFormDigits + 1>());
-
-std::uint64_t DivideByPowerOfTen(std::uint64_t x, int k) noexcept { return kDividers[k](x); }
 
 // Writes the `count` digits of x to text[0..count).
 void WriteDigits(std::uint64_t x, int count, char* text) noexcept {
@@ -139,21 +121,6 @@ char* WriteFromForm(char* p, bool negative, DecimalForm form, int decimals,
   return std::fill_n(p, decimals - static_cast<int>(p - first_decimal), '0');
 }
 
-// Writes the `count` last digits of x, two a step from the last, so that they end at `end`;
-// returns where they begin and leaves x with the digits before them.
-char* WriteLastDigits(char* end, std::uint64_t& x, int count) noexcept {
-  for (; count >= 2; count -= 2) {
-    end -= 2;
-    std::copy_n(DigitPair(x), 2, end);
-    x /= 100;
-  }
-  if (count == 1) {
-    *--end = static_cast<char>('0' + x % 10);
-    x /= 10;
-  }
-  return end;
-}
-
 // The same text in one step where the staying digits are fewer than 18 and the magnitude below
 // 10^18: they are the integer N = |v| * 10^D rounded half up on the form, and the text is N with
 // its last D digits after the separator (a carry out of d1 just makes N one digit longer), so
@@ -165,22 +132,30 @@ char* WriteRounded(char* p, bool negative, DecimalForm form, int decimals, char 
   if (form.exponent > kFormDigits || keep >= kFormDigits) return nullptr;
   std::uint64_t n = 0;
   if (keep >= 0) {
-    const std::uint64_t with_next = DivideByPowerOfTen(form.digits, kFormDigits - 1 - keep);
-    n = with_next / 10 + (with_next % 10 >= 5 ? 1 : 0);
+    // The digits past the kept ones, d(k+1) 5 or more rounding up, in one division: adding half
+    // a unit of the kept digits carries into them exactly when d(k+1) is 5 or more.
+    const int dropped = kFormDigits - keep;
+    n = DivideByPowerOfTen(form.digits + 5 * kPow10Integer[dropped - 1], dropped);
   }
   if (n == 0) {
     shown = {0, true};
     return WriteZeroText(p, decimals, separator);
   }
   shown = negative ? ShownDigits{} : ShownDigits{n, true};
-  // N has at least one digit before the separator.
-  int length = decimals + 1;
-  while (length < kFormDigits && n >= kPow10Integer[length]) ++length;
+  // The integer part and the decimals as two numbers, written side by side. N is below 10^18, so
+  // with 18 decimals or more its integer part is zero.
+  const std::uint64_t integer = decimals < kFormDigits ? DivideByPowerOfTen(n, decimals) : 0;
+  const std::uint64_t fraction = n - integer * kPow10Integer[std::min(decimals, kFormDigits)];
+  int integer_digits = 1;
+  while (integer_digits < kFormDigits && integer >= kPow10Integer[integer_digits]) {
+    ++integer_digits;
+  }
   if (negative) *p++ = '-';
-  char* const end = p + length + 1;
-  char* q = WriteLastDigits(end, n, decimals);
-  *--q = separator;
-  WriteLastDigits(q, n, length - decimals);
+  char* const point = p + integer_digits;
+  char* const end = point + 1 + decimals;
+  WriteDigits(integer, integer_digits, p);
+  *point = separator;
+  WriteDigits(fraction, decimals, point + 1);
   return end;
 }
 
