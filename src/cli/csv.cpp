@@ -305,18 +305,6 @@ CsvReader::Status CsvReader::Next() {
     ++count_;
     if (Peek() == '"') {
       if (!ReadQuoted(field)) break;
-    } else if (field != nullptr && storage_ == nullptr) {
-      // A block stays whole in memory while it is read: the field is its bytes where they are.
-      const std::size_t start = pos_;
-      while (pos_ < end_ && !stops_[static_cast<unsigned char>(buffer_[pos_])]) ++pos_;
-      // At a CR, or at the block's end, the field may go on: the byte by byte reading decides.
-      if (pos_ == end_ || buffer_[pos_] == '\r') {
-        pos_ = start;
-        if (!ReadUnquoted(nullptr)) break;
-      } else if (!WithinLimit()) {
-        break;
-      }
-      views_[count_ - 1] = std::string_view(buffer_ + start, pos_ - start);
     } else if (!ReadUnquoted(field)) {
       break;
     }

@@ -61,9 +61,9 @@ class CsvReader {
   Status Next();
 
   // The stored fields of the record just read, and how many fields it had. Over a block given
-  // to Reset() an unquoted field is a view of the block itself, read in place; a quoted one,
-  // and every field read from a descriptor, is a view of the reader's own copy. The views hold
-  // until the next call of Next() or Reset().
+  // to Reset() the fields of a record of plain fields (InPlaceText) are views of the block
+  // itself, read in place; those of other records, and every field read from a descriptor, are
+  // views of the reader's own copy. The views hold until the next call of Next() or Reset().
   std::span<const std::string_view> Fields() const noexcept {
     return {views_.data(), count_ < views_.size() ? count_ : views_.size()};
   }
