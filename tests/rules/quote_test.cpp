@@ -84,7 +84,7 @@ Result ThroughQuote(const QuoteTexts& t, NumberFormat format) {
 
 // Every outcome of the two commands: refusals, each error kind at each step, the rate written
 // before a failed convert, the zero rate, the general form, both separators.
-TEST(QuoteRecord, AsTheCommandsOverTheBoxes) {
+TEST(WriteQuote, AsTheCommandsOverTheBoxes) {
   const char* odds[] = {"2.10",
                         "3.20",
                         "3.40",
@@ -133,7 +133,7 @@ TEST(QuoteRecord, AsTheCommandsOverTheBoxes) {
 }
 
 // Random odds of every size, in both roads.
-TEST(QuoteRecord, AsTheCommandsOnRandomOdds) {
+TEST(WriteQuote, AsTheCommandsOnRandomOdds) {
   std::mt19937_64 random(29);
   const auto number = [&] {
     const int digits = 1 + static_cast<int>(random() % 12);
