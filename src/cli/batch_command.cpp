@@ -60,11 +60,7 @@ class RecordQuoter {
         cells_plain_(IsPlainField(kFixedTextBytes, delimiter) &&
                      format_.decimal_separator != delimiter) {
     // Every record without a target reads the same text: once is enough where it is a number.
-    try {
-      default_value_ = NarrowToOdds(TextToNumber(default_target_, format_));
-      has_default_value_ = true;
-    } catch (const Exception&) {
-    }
+    has_default_value_ = ReadSharedTarget(default_target_, format_, default_value_);
   }
 
   // Returns false when the record carries an error.

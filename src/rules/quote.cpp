@@ -51,6 +51,15 @@ ComputeOutcome WriteQuote(const QuoteTexts& texts, NumberFormat format, QuoteCel
   return ComputeOutcome();
 }
 
+bool ReadSharedTarget(std::string_view text, NumberFormat format, Odds& value) {
+  try {
+    value = NarrowToOdds(TextToNumber(text, format));
+    return true;
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
 bool WriteQuoteBatchRecord(const QuoteTexts& texts, std::size_t field_count, NumberFormat format,
                            QuoteCellWriter& cells, std::string& error) {
   error.clear();
@@ -72,18 +81,6 @@ bool WriteQuoteBatchRecord(const QuoteTexts& texts, std::size_t field_count, Num
     }
   }
   cells.Finish();
-  return answered;
-}
-
-bool QuoteBatchRecord(const QuoteTexts& texts, std::size_t field_count, NumberFormat format,
-                      QuoteCells& cells, std::string& error) {
-  char room[QuoteCellWriter::kQuoteCellsRoom];
-  QuoteCellWriter writer(room, ' ');
-  const bool answered = WriteQuoteBatchRecord(texts, field_count, format, writer, error);
-  cells.rate = writer.Cell(0);
-  cells.win = writer.Cell(1);
-  cells.draw = writer.Cell(2);
-  cells.loss = writer.Cell(3);
   return answered;
 }
 

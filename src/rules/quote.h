@@ -24,11 +24,9 @@ struct QuoteTexts {
   const Odds* target_value = nullptr;
 };
 
-// The texts of Edit4 and Edit6..Edit8; a box that the commands did not write is empty. Their
-// room is reused from quote to quote.
-struct QuoteCells {
-  std::string rate, win, draw, loss;
-};
+// The value of a target text that many records share, read as the convert command reads it,
+// for QuoteTexts::target_value; false where that throws.
+bool ReadSharedTarget(std::string_view text, NumberFormat format, Odds& value);
 
 // The four cells Edit4, Edit6..Edit8 written one after another into a caller's room of
 // kQuoteCellsRoom bytes, with `gap` between two of them: a CSV writer gives its delimiter and
@@ -77,8 +75,5 @@ ComputeOutcome WriteQuote(const QuoteTexts& texts, NumberFormat format, QuoteCel
 // finished.
 bool WriteQuoteBatchRecord(const QuoteTexts& texts, std::size_t field_count, NumberFormat format,
                            QuoteCellWriter& cells, std::string& error);
-// The same into strings.
-bool QuoteBatchRecord(const QuoteTexts& texts, std::size_t field_count, NumberFormat format,
-                      QuoteCells& cells, std::string& error);
 
 }  // namespace payout
