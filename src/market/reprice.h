@@ -2,6 +2,7 @@
 // optionally rounded to a grid: what reprice shows and market-batch writes for each record.
 #pragma once
 
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -44,6 +45,10 @@ struct RepriceWorkspace {
   RepricedMarket result;
   std::vector<Real> implied;
   RoundingWorkspace rounding;
+  // The target as refusals write it, and the target and separator it was written for.
+  std::string target_text;
+  Real target_text_of = std::numeric_limits<Real>::quiet_NaN();
+  char target_text_separator = '.';
 };
 // RepriceAtTarget into `workspace.result`, which it returns: the same values, bit for bit, and
 // the same InputErrors (after one, the workspace holds nothing of use).
