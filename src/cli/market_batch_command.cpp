@@ -183,6 +183,8 @@ class MarketHandler {
   MarketHandler(const Settings& s, market::Real target) : s_(s), target_(target) {
     scratch_.request = RepriceRequestOf(s, FairProbabilities::kLeftOut);
     scratch_.request.parameter = market::Parameter::kLeftOut;
+    // The odds go out as decimals with s.decimals, and the payouts with 6.
+    if (s.out == market::OddsFormat::kDecimal) scratch_.request.shown_decimals = s.decimals;
   }
 
   void Start(const FirstRecord* first) {

@@ -39,6 +39,14 @@ const RepricedMarket* RepriceAtTarget(const Market& m, Real target, const Repric
     r.fair_result = MethodResult();
   }
   r.odds.resize(m.odds.size());
+  if (request.shown_decimals >= 0 && request.method == Method::kPower && !request.grid &&
+      !request.with_fair && request.parameter == Parameter::kLeftOut &&
+      PowerOddsForShowing(m.odds, m.winners, target, request.shown_decimals, r.odds, r.payout)) {
+    r.result = MethodResult();
+    r.result.status = Status::kConverged;
+    r.rounded.reset();
+    return &r;
+  }
   r.result = Reprice(request.method, m.odds, m.winners, target, r.odds, request.parameter);
   if (!r.result.Ok()) {
     refusal = Refusal(request.method, r.result);

@@ -23,6 +23,10 @@ struct RepriceRequest {
   char separator = '.';  // for the numbers in error messages
   // Only for showing too: the method's parameter at the target (result.parameter).
   Parameter parameter = Parameter::kComputed;
+  // 0 or more: the odds are only shown with this many decimals, and the payouts with 6 (a
+  // batch's cells). A method may then give odds that are not its values in Real but surely
+  // round to the same digits, where that is cheaper (power, without a grid or the parameter).
+  int shown_decimals = -1;
 };
 
 struct RepricedMarket {
