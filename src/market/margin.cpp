@@ -3,6 +3,7 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -177,15 +178,16 @@ Root SolvePower(PowerLogs& power_logs, Real total, Real guess, std::span<Real> p
   return {root.x, root.value, root.evaluations + 1, root.bracketed};
 }
 
-// Whether every value within a relative `slack` of x rounds to the same `decimals` decimals:
-// no boundary between two roundings lies that close.
-bool RoundsSurely(Real x, int decimals, Real slack) noexcept {
-  Real scale = 1.0L;
-  for (int i = 0; i < decimals; ++i) scale *= 10.0L;
-  const Real scaled = x * scale;
-  if (!(scaled < 0x1p62L)) return false;
-  const Real fraction = scaled - std::floor(scaled);
-  return std::fabs(fraction - 0.5L) > (slack + 4 * std::numeric_limits<Real>::epsilon()) * scaled;
+// Whether every value within a relative `slack` of x > 0 rounds to the same `decimals`
+// decimals: no boundary between two roundings lies that close. Worked in double, whose own
+// roundings here (x's, the product's) count into the slack.
+bool RoundsSurely(double x, int decimals, double slack) noexcept {
+  double scale = 1.0;
+  for (int i = 0; i < decimals; ++i) scale *= 10.0;
+  const double scaled = x * scale;
+  if (!(scaled > 0.0 && scaled < 0x1p52)) return false;
+  const double fraction = scaled - static_cast<double>(static_cast<std::int64_t>(scaled));
+  return std::fabs(fraction - 0.5) > (slack + 4.0 * DBL_EPSILON) * scaled;
 }
 
 // The odds in double at `lambda`, with a bound on how far each may be from the odds the solve in
@@ -206,7 +208,7 @@ bool PowerOddsInDouble(std::span<const double> logs, double lambda, double total
     value += p;
     slope += p * logs[i];
     moved += p * kEps * (1.0 + std::fabs(logs[i]));
-    widest = std::fmax(widest, std::fabs(logs[i]));
+    widest = std::fabs(logs[i]) > widest ? std::fabs(logs[i]) : widest;
   }
   if (!std::isfinite(value) || !(slope < 0.0)) return false;
   const double shift = (std::fabs(value) + 2.0 * n * kEps * total + lambda * moved) / -slope;
@@ -693,7 +695,7 @@ bool PowerOddsForShowing(std::span<const Real> odds, int winners, Real target, i
     return false;
   }
   const auto total = static_cast<double>(static_cast<Real>(winners) / target);
-  std::array<double, 32> logs{}, coarse_odds{};
+  std::array<double, 32> logs, coarse_odds;  // the first n written before any is read
   const std::span<double> l(logs.data(), n);
   for (std::size_t i = 0; i < n; ++i) {
     l[i] = std::log(static_cast<double>(1.0L / odds[i]));
@@ -720,7 +722,8 @@ bool PowerOddsForShowing(std::span<const Real> odds, int winners, Real target, i
     const Real o = coarse_odds[i];
     // Odds at 1, or so near it, or so long that another form writes them, are the Real
     // solve's to judge.
-    if (!(o * (1.0L - slack) > 1.0L + 1e-9L) || !(o < 1e14L) || !RoundsSurely(o, decimals, slack)) {
+    if (!(o * (1.0L - slack) > 1.0L + 1e-9L) || !(o < 1e14L) ||
+        !RoundsSurely(coarse_odds[i], decimals, slack)) {
       return false;
     }
     out[i] = o;
@@ -728,7 +731,7 @@ bool PowerOddsForShowing(std::span<const Real> odds, int winners, Real target, i
   }
   payout = winners / sum;
   // The payout's error is at most the largest of its odds', and a rounding or two.
-  return RoundsSurely(payout, 6, 2 * slack);
+  return RoundsSurely(static_cast<double>(payout), 6, 2 * slack);
 }
 
 MethodResult RemoveMargin(Method method, std::span<const Real> implied, int winners,
