@@ -319,9 +319,14 @@ BasicSeRoots<T> StandardErrorRoots(T rest, T s) noexcept {
   return {d, s >= T(0) ? T(2) * rest / (s + d) : (d - s) / T(2)};
 }
 using SeRoots = BasicSeRoots<Real>;
-// x and d/ds x as an evaluation: the value and its slope in s.
 template <class T>
-BasicEvaluation<T> StandardErrorImplied(T p, T rest, T s) noexcept {
+struct BasicSeTerm {
+  T x;
+  T dx;
+};
+using SeTerm = BasicSeTerm<Real>;
+template <class T>
+BasicSeTerm<T> StandardErrorImplied(T p, T rest, T s) noexcept {
   const BasicSeRoots<T> r = StandardErrorRoots(rest, s);
   return {p + s * r.u, T(2) * r.u * r.u / r.d};
 }
@@ -537,10 +542,10 @@ MethodResult ApplyStandardError(std::span<Real> values, Real target_sum, Real s)
   auto coarse_f = [&](double step) {
     BasicEvaluation<double> e{-target_sum_d, 0.0};
     for (std::size_t i = 0; i < coarse_p.Values().size(); ++i) {
-      const BasicEvaluation<double> t =
+      const BasicSeTerm<double> t =
           StandardErrorImplied(coarse_p.Values()[i], coarse_rest.Values()[i], step);
-      e.value += t.value;
-      e.slope += t.slope;
+      e.value += t.x;
+      e.slope += t.dx;
     }
     return e;
   };
@@ -576,14 +581,14 @@ MethodResult ApplyStandardError(std::span<Real> values, Real target_sum, Real s)
   auto f = [&](Real step) {
     Evaluation e{-target_sum, 0.0L};
     for (const Real p : values) {
-      const Evaluation t = StandardErrorImplied(p, 1.0L - p, step);
-      e.value += t.value;
-      e.slope += t.slope;
+      const SeTerm t = StandardErrorImplied(p, 1.0L - p, step);
+      e.value += t.x;
+      e.slope += t.dx;
     }
     return e;
   };
   const Root root = FindRoot(f, s, {-kInfinity, kInfinity}, Slope::kIncreasing, kStop * target_sum);
-  for (Real& p : values) p = StandardErrorImplied(p, 1.0L - p, root.x).value;
+  for (Real& p : values) p = StandardErrorImplied(p, 1.0L - p, root.x).x;
   return Finish(root, values, target_sum);
 }
 
