@@ -26,19 +26,6 @@ Real Sum(std::span<const Real> values) noexcept {
   return sum;
 }
 
-// A value carried as the unevaluated sum hi + lo, |lo| at most half a unit of hi's last place.
-struct Sum2 {
-  Real hi;
-  Real lo;
-};
-
-// a + b exactly (Knuth's two-sum).
-Sum2 TwoSum(Real a, Real b) noexcept {
-  const Real sum = a + b;
-  const Real b_part = sum - a;
-  return {sum, (a - (sum - b_part)) + (b - b_part)};
-}
-
 MethodResult Undefined(std::string_view reason) {
   MethodResult result;
   result.reason = reason;
@@ -307,28 +294,15 @@ BasicShinTerm<T> Shin(T q, T z) noexcept {
 
 // The implied probability that standard-error steps of size s take down to p: the root of
 // x - s sqrt(1 - x) = p, written through u = sqrt(1 - x) without cancellation on either sign
-// of s. d/ds x = 2u^2 / d with d = sqrt(s^2 + 4(1 - p)); `rest` is 1 - p.
-template <class T>
-struct BasicSeRoots {
-  T d;
-  T u;
+// of s. d/ds x = 2u^2 / D.
+struct SeTerm {
+  Real x;
+  Real dx;
 };
-template <class T>
-BasicSeRoots<T> StandardErrorRoots(T rest, T s) noexcept {
-  const T d = std::sqrt(s * s + T(4) * rest);
-  return {d, s >= T(0) ? T(2) * rest / (s + d) : (d - s) / T(2)};
-}
-using SeRoots = BasicSeRoots<Real>;
-template <class T>
-struct BasicSeTerm {
-  T x;
-  T dx;
-};
-using SeTerm = BasicSeTerm<Real>;
-template <class T>
-BasicSeTerm<T> StandardErrorImplied(T p, T rest, T s) noexcept {
-  const BasicSeRoots<T> r = StandardErrorRoots(rest, s);
-  return {p + s * r.u, T(2) * r.u * r.u / r.d};
+SeTerm StandardErrorImplied(Real p, Real s) noexcept {
+  const Real d = std::sqrt(s * s + 4.0L * (1.0L - p));
+  const Real u = s >= 0.0L ? 2.0L * (1.0L - p) / (s + d) : (d - s) / 2.0L;
+  return {p + s * u, 2.0L * u * u / d};
 }
 
 MethodResult RemoveMultiplicative(std::span<const Real> implied, Real k, std::span<Real> fair) {
@@ -531,64 +505,17 @@ MethodResult ApplyStandardError(std::span<Real> values, Real target_sum, Real s)
   for (const Real p : values) {
     if (!(p < 1.0L)) return Undefined("a fair probability is not below 1");
   }
-  // Approached in double and finished by one Newton step in Real, as Shin's roots are. Each p
-  // and 1 - p in double once (1 - p from Real, so that it keeps its digits near p = 1).
-  const auto target_sum_d = static_cast<double>(target_sum);
-  BasicScratch<double> coarse_p(values.size()), coarse_rest(values.size());
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    coarse_p.Values()[i] = static_cast<double>(values[i]);
-    coarse_rest.Values()[i] = static_cast<double>(1.0L - values[i]);
-  }
-  auto coarse_f = [&](double step) {
-    BasicEvaluation<double> e{-target_sum_d, 0.0};
-    for (std::size_t i = 0; i < coarse_p.Values().size(); ++i) {
-      const BasicSeTerm<double> t =
-          StandardErrorImplied(coarse_p.Values()[i], coarse_rest.Values()[i], step);
-      e.value += t.x;
-      e.slope += t.dx;
-    }
-    return e;
-  };
-  const BasicRoot<double> coarse = FindRoot(coarse_f, static_cast<double>(s), {-HUGE_VAL, HUGE_VAL},
-                                            Slope::kIncreasing, 4.0 * DBL_EPSILON * target_sum_d);
-  if (coarse.bracketed) {
-    // The finishing step in Real, each x = p + s u and their sum carried to twice Real's
-    // precision: the roundings of the sum would otherwise move the root by several units, which
-    // a longshot's odds (a small x, where p and s u nearly cancel) magnify a thousandfold.
-    const Real step = coarse.x;
-    Scratch highs(values.size()), lows(values.size()), slopes(values.size());
-    Sum2 residual{-target_sum, 0.0L};
-    Real slope = 0.0L;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-      const SeRoots r = StandardErrorRoots(1.0L - values[i], step);
-      const Sum2 x = TwoSum(values[i], step * r.u);
-      highs.Values()[i] = x.hi;
-      lows.Values()[i] = x.lo;
-      slopes.Values()[i] = 2.0L * r.u * r.u / r.d;
-      slope += slopes.Values()[i];
-      const Sum2 total = TwoSum(residual.hi, x.hi);
-      residual = {total.hi, residual.lo + total.lo + lows.Values()[i]};
-    }
-    const Real newton = (residual.hi + residual.lo) / slope;
-    if (std::isfinite(newton) &&
-        std::fabs(newton) <= kLargestFinishingStep * std::fmax(1.0L, std::fabs(step))) {
-      for (std::size_t i = 0; i < values.size(); ++i) {
-        values[i] = highs.Values()[i] + (lows.Values()[i] - slopes.Values()[i] * newton);
-      }
-      return Finish({step - newton, 0.0L, coarse.evaluations + 1, true}, values, target_sum);
-    }
-  }
   auto f = [&](Real step) {
     Evaluation e{-target_sum, 0.0L};
     for (const Real p : values) {
-      const SeTerm t = StandardErrorImplied(p, 1.0L - p, step);
+      const SeTerm t = StandardErrorImplied(p, step);
       e.value += t.x;
       e.slope += t.dx;
     }
     return e;
   };
   const Root root = FindRoot(f, s, {-kInfinity, kInfinity}, Slope::kIncreasing, kStop * target_sum);
-  for (Real& p : values) p = StandardErrorImplied(p, 1.0L - p, root.x).x;
+  for (Real& p : values) p = StandardErrorImplied(p, root.x).x;
   return Finish(root, values, target_sum);
 }
 
