@@ -32,7 +32,7 @@ calc=$build/bench/bench_calc
 gen=$build/bench/gen_records
 cli=$build/src/cli/payoutcalc
 market=$build/bench/market/bench_market
-for tool in "$calc" "$gen" "$cli" "$market" mawk gawk /usr/bin/time; do
+for tool in "$calc" "$gen" "$cli" "$market" mawk gawk /usr/bin/time valgrind; do
   if ! command -v "$tool" >/dev/null; then
     echo "run.sh: $tool not found (build with -DPAYOUT_BENCH=ON; apt: scripts/apt/bench.txt)" >&2
     exit 2
@@ -137,6 +137,29 @@ n=$(label "$small")
 ratio "batch-$n-vs-mawk" "$ours_cpu" "$mawk_cpu" "s CPU"
 ratio "batch-$n-vs-gawk" "$ours_cpu" "$gawk_cpu" "s CPU"
 ratio "batch-$n-vs-cat" "$ours_wall" "$cat_wall" "s wall"
+
+# Instructions a record under callgrind, against mawk's over the same records: the run over the
+# header alone (start-up and exit) taken off, which a shared machine's load does not change.
+counted=$((small / 10))
+head -n $((counted + 1)) "$work/records.csv" >"$work/counted.csv"
+head -n 1 "$work/records.csv" >"$work/header.csv"
+# instructions FILE CMD...: what callgrind counts for one run over FILE.
+instructions() {
+  local file=$1
+  shift
+  valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" <"$file" >/dev/null 2>"$work/cg" ||
+    (($? == 1))
+  sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/cg"
+}
+# a_record CMD...: instructions a record.
+a_record() {
+  local all header
+  all=$(instructions "$work/counted.csv" "$@")
+  header=$(instructions "$work/header.csv" "$@")
+  awk -v a="$all" -v h="$header" -v n="$counted" 'BEGIN { printf "%.0f", (a - h) / n }'
+}
+ratio "batch-instructions-a-record-vs-mawk" "$(a_record "$cli" batch --jobs 1)" \
+  "$(a_record mawk -f "$here/batch.awk")" instructions
 
 # Several workers: wall time, the one figure that shows them; the machine's other work counts.
 read -r _ two_wall < <(best "$cli" batch --jobs 2)

@@ -70,6 +70,18 @@ Parsed ParseBlock(std::string_view bytes, char delimiter) {
   while ((parsed.status = reader.Next()) == CsvReader::Status::kRecord) {
     const auto fields = reader.Fields();
     parsed.records.emplace_back(fields.begin(), fields.end());
+    // A record read in one pass is its plain fields as they stand, to be written out again so.
+    if (const std::string_view in_place = reader.InPlaceText(); in_place.data() != nullptr) {
+      std::string joined;
+      for (std::size_t i = 0; i < fields.size(); ++i) {
+        Check(payout::cli::IsPlainField(fields[i], delimiter), "a field read in place is plain",
+              bytes);
+        if (i > 0) joined += delimiter;
+        joined += fields[i];
+      }
+      Check(reader.FieldCount() > kKept || joined == in_place,
+            "a record read in place is its fields joined", bytes);
+    }
   }
   parsed.line = reader.Line();
   return parsed;

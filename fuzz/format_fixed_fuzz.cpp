@@ -65,6 +65,14 @@ void CheckOne(payout::Working value, payout::FixedPattern pattern, char separato
               std::string_view input) {
   const payout::NumberFormat format{separator};
   const std::string text = payout::FormatFixed(value, pattern, format);
+  char room[payout::kMaxFixedText];
+  payout::ShownDigits shown;
+  const char* const end = payout::WriteFixed(room, value, pattern, format, shown);
+  Check(std::string_view(room, static_cast<std::size_t>(end - room)) == text,
+        "WriteFixed writes the text of FormatFixed", input);
+  Check(
+      text.find_first_not_of(std::string(payout::kFixedTextBytes) + separator) == std::string::npos,
+      "the text holds no other bytes", text);
   std::string stepwise;
   payout::AppendFixedStepwise(stepwise, value, pattern, format);
   Check(text == stepwise, "the text is the rule's step by step", input);
@@ -77,7 +85,7 @@ void CheckOne(payout::Working value, payout::FixedPattern pattern, char separato
   Check(special || fixed || IsGeneralForm(text, separator), "the text has a known form", text);
   // The value the convert command takes from the digits just written is the text read again.
   if (payout::Working read; !special && payout::TryTextToNumber(text, format, read)) {
-    Check(payout::WrittenFixedValue(text, pattern, format).SameBits(read),
+    Check(payout::ShownFixedValue(text, shown, pattern, format).SameBits(read),
           "the written digits give the value the text reads as", text);
   }
   if (!fixed) return;

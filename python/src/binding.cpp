@@ -194,7 +194,7 @@ py::tuple Batch(const py::handle& win, const py::handle& draw, const py::handle&
   py::module_ numpy = py::module_::import("numpy");
   std::vector<py::array> columns;
   for (std::size_t c = 0; c < lib::kBatchCells; ++c) {
-    columns.push_back(numpy.attr("full")(count, py::none(), "object"));
+    columns.push_back(numpy.attr("empty")(count, "object"));  // None in every item
   }
   const std::size_t chunk = std::size_t{1} << 15 << (jobs > 1 ? 2 : 0);
   std::vector<std::string_view> win_texts, draw_texts, loss_texts, target_texts;

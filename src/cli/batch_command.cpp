@@ -1,4 +1,5 @@
 // batch: CSV in, one quote per record out.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -9,6 +10,9 @@
 #include "cli/commands.h"
 #include "cli/csv.h"
 #include "cli/record_stream.h"
+#include "errors/errors.h"
+#include "numtext/format_fixed.h"
+#include "numtext/text_to_number.h"
 #include "options/command_line.h"
 #include "rules/commands.h"
 #include "rules/quote.h"
@@ -43,28 +47,71 @@ bool IsHeader(std::string_view first) {
   return true;
 }
 
-// One record's output line: what `quote` does on a fresh box set, by QuoteRecord over views
-// of the record's fields.
+// One record's output line: what `quote` does on a fresh box set, by WriteQuoteBatchRecord over
+// views of the record's fields. A record read in place in one pass is echoed as it stands, and
+// the cells are written straight into the output, wherever none of it needs quotes.
 class RecordQuoter {
  public:
-  explicit RecordQuoter(std::string default_target)
-      : default_target_(std::move(default_target)), format_(CurrentNumberFormat()) {}
+  RecordQuoter(std::string default_target, char delimiter)
+      : default_target_(std::move(default_target)),
+        format_(CurrentNumberFormat()),
+        delimiter_(delimiter),
+        target_plain_(IsPlainField(default_target_, delimiter)),
+        cells_plain_(IsPlainField(kFixedTextBytes, delimiter) &&
+                     format_.decimal_separator != delimiter) {
+    // Every record without a target reads the same text: once is enough where it is a number.
+    has_default_value_ = ReadSharedTarget(default_target_, format_, default_value_);
+  }
 
   // Returns false when the record carries an error.
-  bool Record(CsvWriter& writer, std::span<const std::string_view> fields, std::size_t count) {
+  bool Record(CsvWriter& writer, const CsvReader& reader) {
+    const auto fields = reader.Fields();
+    const std::size_t count = reader.FieldCount();
     const auto field = [&](std::size_t i) { return i < fields.size() ? fields[i] : ""; };
+    const bool given_target = fields.size() > 3;
     const QuoteTexts texts{field(0), field(1), field(2),
-                           fields.size() > 3 ? fields[3] : std::string_view(default_target_)};
-    const bool ok = QuoteBatchRecord(texts, count, format_, cells_, error_);
-    writer.Record({texts.win, texts.draw, texts.loss, texts.target, cells_.rate, cells_.win,
-                   cells_.draw, cells_.loss, error_});
+                           given_target ? fields[3] : std::string_view(default_target_),
+                           given_target || !has_default_value_ ? nullptr : &default_value_};
+    const std::string_view in_place = reader.InPlaceText();
+    bool ok;
+    if (cells_plain_ && in_place.data() != nullptr &&
+        (count == 4 || (count == 3 && target_plain_))) {
+      // The whole line as it stands: the record, the target if it has none, the cells and, when
+      // the error cell is empty, its delimiter.
+      char* p = writer.Room(in_place.size() + default_target_.size() + 3 +
+                            QuoteCellWriter::kQuoteCellsRoom);
+      p = std::copy(in_place.begin(), in_place.end(), p);
+      if (count == 3) {
+        *p++ = delimiter_;
+        p = std::copy(default_target_.begin(), default_target_.end(), p);
+      }
+      *p++ = delimiter_;
+      QuoteCellWriter cells(p, delimiter_);
+      ok = WriteQuoteBatchRecord(texts, count, format_, cells, error_);
+      p = cells.Finish();
+      if (error_.empty()) *p++ = delimiter_;
+      writer.Keep(p);
+      if (!error_.empty()) writer.Field(error_);
+    } else {
+      writer.Fields({texts.win, texts.draw, texts.loss, texts.target});
+      char room[QuoteCellWriter::kQuoteCellsRoom];
+      QuoteCellWriter cells(room, delimiter_);
+      ok = WriteQuoteBatchRecord(texts, count, format_, cells, error_);
+      for (int i = 0; i < QuoteCellWriter::kCells; ++i) writer.Field(cells.Cell(i));
+      writer.Field(error_);
+    }
+    writer.EndRecord();
     return ok;
   }
 
  private:
   std::string default_target_;
   NumberFormat format_;
-  QuoteCells cells_;
+  char delimiter_;
+  bool target_plain_;
+  bool cells_plain_;
+  Odds default_value_ = 0;
+  bool has_default_value_ = false;
   std::string error_;
 };
 
@@ -77,14 +124,15 @@ void WriteHeader(CsvWriter& writer) {
 // header.
 class BatchHandler {
  public:
-  explicit BatchHandler(std::string default_target) : quoter_(std::move(default_target)) {}
+  BatchHandler(std::string default_target, char delimiter)
+      : quoter_(std::move(default_target), delimiter) {}
 
   void Start(const FirstRecord*) {}
 
   Verdict Answer(const CsvReader& reader, bool input_first, CsvWriter& out, std::string&) {
     const auto fields = reader.Fields();
     if (input_first && IsHeader(fields[0])) return Verdict::kSkipped;
-    return quoter_.Record(out, fields, reader.FieldCount()) ? Verdict::kAnswered : Verdict::kFailed;
+    return quoter_.Record(out, reader) ? Verdict::kAnswered : Verdict::kFailed;
   }
 
  private:
@@ -133,7 +181,7 @@ int RunBatch(const Context& context, Arguments args) {
   const std::string default_target = DefaultTarget(context);
   const StreamSettings stream{"batch", delimiter, kMaxFields, HeaderAt::kStart, jobs};
   return RunRecordStream(
-      context, source, stream, [&] { return BatchHandler(default_target); },
+      context, source, stream, [&] { return BatchHandler(default_target, delimiter); },
       [](CsvWriter& out, const FirstRecord*) { WriteHeader(out); });
 }
 

@@ -1,6 +1,8 @@
 #include "cli/csv.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -21,6 +23,14 @@ std::array<bool, 256> FieldBytes(char delimiter) {
 }
 
 }  // namespace
+
+bool IsPlainField(std::string_view text, char delimiter) noexcept {
+  const std::array<bool, 256> special = FieldBytes(delimiter);
+  for (const char c : text) {
+    if (special[static_cast<unsigned char>(c)]) return false;
+  }
+  return true;
+}
 
 char DefaultDelimiter(char decimal_separator) noexcept {
   return decimal_separator == ',' ? ';' : ',';
@@ -207,8 +217,75 @@ void CsvReader::SkipByteOrderMark() {
   }
 }
 
+namespace {
+
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
+constexpr std::uint64_t kLow7 = kEveryByte * 0x7F;
+
+// The high bit of each byte of `word` that equals `byte` (spread over eight bytes), exactly.
+constexpr std::uint64_t BytesEqual(std::uint64_t word, std::uint64_t byte) noexcept {
+  const std::uint64_t x = word ^ byte;
+  return ~(((x & kLow7) + kLow7) | x) & ~kLow7;
+}
+
+}  // namespace
+
+// The common record of a block in one pass: plain fields up to a line end, within the limit,
+// found eight bytes a step. Anything else (a quote, a CR that may be data, the block's end, a
+// record near the limit) is left to the byte by byte reading, which gives the same fields.
+bool CsvReader::ReadInPlace() {
+  const char* const begin = buffer_ + pos_;
+  const char* const limit = buffer_ + end_;
+  const char* field = begin;
+  std::size_t count = 0;
+  // At each byte that ends an unquoted stretch: true at the record's end, false at a delimiter.
+  const auto stop = [&](const char* p) {
+    if (count < kept_fields_) {
+      if (count == views_.size()) AddFieldBuffer();
+      views_[count] = std::string_view(field, static_cast<std::size_t>(p - field));
+    }
+    ++count;
+    field = p + 1;
+    return *p != delimiter_;
+  };
+  const char* at = begin;
+  const char* end = nullptr;
+  if constexpr (std::endian::native == std::endian::little) {
+    const std::uint64_t delimiter = kEveryByte * static_cast<unsigned char>(delimiter_);
+    for (; end == nullptr && limit - at >= 8; at += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, at, 8);
+      std::uint64_t stops = BytesEqual(word, delimiter) | BytesEqual(word, kEveryByte * '"') |
+                            BytesEqual(word, kEveryByte * '\r') |
+                            BytesEqual(word, kEveryByte * '\n');
+      for (; stops != 0; stops &= stops - 1) {
+        const char* const p = at + std::countr_zero(stops) / 8;
+        if (stop(p)) {
+          end = p;
+          break;
+        }
+      }
+    }
+  }
+  for (; end == nullptr && at != limit; ++at) {
+    if (stops_[static_cast<unsigned char>(*at)] && stop(at)) end = at;
+  }
+  if (end == nullptr) return false;
+  const std::size_t line_end = *end == '\n'                                         ? 1
+                               : *end == '\r' && end + 1 != limit && end[1] == '\n' ? 2
+                                                                                    : 0;
+  const auto length = static_cast<std::size_t>(end - begin);
+  if (line_end == 0 || length + 2 > max_record_bytes_) return false;
+  count_ = count;
+  in_place_ = std::string_view(begin, length);
+  pos_ += length + line_end;
+  ++line_;
+  return true;
+}
+
 CsvReader::Status CsvReader::Next() {
   count_ = 0;
+  in_place_ = std::string_view();
   if (!started_) SkipByteOrderMark();
   for (;;) {  // empty lines
     const int c = Peek();
@@ -221,24 +298,13 @@ CsvReader::Status CsvReader::Next() {
   }
   record_line_ = line_;
   record_start_ = taken_ + pos_;
+  if (storage_ == nullptr && ReadInPlace()) return Status::kRecord;
   const int delimiter = static_cast<unsigned char>(delimiter_);
   for (;;) {
     std::string* field = FieldBuffer();
     ++count_;
     if (Peek() == '"') {
       if (!ReadQuoted(field)) break;
-    } else if (field != nullptr && storage_ == nullptr) {
-      // A block stays whole in memory while it is read: the field is its bytes where they are.
-      const std::size_t start = pos_;
-      while (pos_ < end_ && !stops_[static_cast<unsigned char>(buffer_[pos_])]) ++pos_;
-      // At a CR, or at the block's end, the field may go on: the byte by byte reading decides.
-      if (pos_ == end_ || buffer_[pos_] == '\r') {
-        pos_ = start;
-        if (!ReadUnquoted(nullptr)) break;
-      } else if (!WithinLimit()) {
-        break;
-      }
-      views_[count_ - 1] = std::string_view(buffer_ + start, pos_ - start);
     } else if (!ReadUnquoted(field)) {
       break;
     }
@@ -345,6 +411,11 @@ void CsvWriter::Record(std::initializer_list<std::string_view> fields) {
 void CsvWriter::Fields(std::span<const std::string> texts) {
   if (texts.empty() || AppendPlain(texts)) return;
   for (const std::string& text : texts) Field(text);
+}
+
+void CsvWriter::Fields(std::initializer_list<std::string_view> texts) {
+  if (texts.size() == 0 || AppendPlain(texts)) return;
+  for (const std::string_view text : texts) Field(text);
 }
 
 void CsvWriter::EndRecord() {

@@ -31,6 +31,10 @@ char DefaultDelimiter(char decimal_separator) noexcept;
 // ASCII, or the separator itself), or nothing when it can.
 std::optional<std::string> DelimiterProblem(char delimiter, char decimal_separator);
 
+// Whether a field holds none of the bytes that make it quoted (the delimiter, the quote, CR, LF):
+// the writer then writes it as it stands.
+bool IsPlainField(std::string_view text, char delimiter) noexcept;
+
 // Reads records from a file descriptor. Only the first `kept_fields` fields of a record are
 // stored; the others are counted.
 //   "a,\"b,\"\"c\"\"\"\r\n" -> {"a", "b,\"c\""}.
@@ -57,13 +61,17 @@ class CsvReader {
   Status Next();
 
   // The stored fields of the record just read, and how many fields it had. Over a block given
-  // to Reset() an unquoted field is a view of the block itself, read in place; a quoted one,
-  // and every field read from a descriptor, is a view of the reader's own copy. The views hold
-  // until the next call of Next() or Reset().
+  // to Reset() the fields of a record of plain fields (InPlaceText) are views of the block
+  // itself, read in place; those of other records, and every field read from a descriptor, are
+  // views of the reader's own copy. The views hold until the next call of Next() or Reset().
   std::span<const std::string_view> Fields() const noexcept {
     return {views_.data(), count_ < views_.size() ? count_ : views_.size()};
   }
   std::size_t FieldCount() const noexcept { return count_; }
+  // The record as it stands in a block given to Reset(), its line end left out, where it was read
+  // in one pass: its fields joined by the delimiter, none quoted or holding a CR, so each one
+  // plain. A null view for other records (which may be plain as well).
+  std::string_view InPlaceText() const noexcept { return in_place_; }
   // The line the record began on (1-based); after kMalformed, the line of the fault.
   long Line() const noexcept { return record_line_; }
   // After kMalformed or kReadError: what went wrong.
@@ -87,6 +95,7 @@ class CsvReader {
   }
   void AddFieldBuffer();
   Status Record();
+  bool ReadInPlace();
   bool Take(std::string* field, std::size_t start);
   bool WithinLimit() { return taken_ + pos_ - record_start_ <= max_record_bytes_ || TooLong(); }
   bool TooLong();
@@ -120,6 +129,7 @@ class CsvReader {
   // the record ends, as fields_ may still move while it grows).
   std::vector<std::string_view> views_;
   std::size_t count_ = 0;
+  std::string_view in_place_;
   std::string problem_;
 };
 
@@ -140,6 +150,20 @@ class CsvWriter {
   void Record(std::initializer_list<std::string_view> fields);
   // Field() for each text, in the same one pass; the record goes on.
   void Fields(std::span<const std::string> texts);
+  void Fields(std::initializer_list<std::string_view> texts);
+  // Room for `size` bytes that the caller writes as they stand, after a delimiter unless the
+  // record is new: plain fields joined by the delimiter. Keep(end) keeps those up to `end`, and
+  // the record goes on. Nothing else may be written in between.
+  char* Room(std::size_t size) {
+    const std::size_t at = buffer_.size();
+    buffer_.resize(at + size + 1);
+    char* p = buffer_.data() + at;
+    if (!first_in_record_) *p++ = delimiter_;
+    first_in_record_ = false;
+    at_start_ = false;
+    return p;
+  }
+  void Keep(const char* end) { buffer_.resize(static_cast<std::size_t>(end - buffer_.data())); }
   // False once any write failed.
   bool Flush();
   bool Failed() const noexcept { return out_ != nullptr && out_->Failed(); }

@@ -83,7 +83,6 @@ struct Scratch {
   Market market;
   market::RepriceWorkspace reprice;
   std::vector<std::string> cells;
-  std::string unwritten;
   std::string problem;  // why the output format cannot hold an odds
   std::string refusal;  // why the method gives no odds for the market
   std::string error;
@@ -142,13 +141,14 @@ bool WriteMarket(CsvWriter& out, std::span<const std::string_view> fields, const
     // Measure's payout, k / the sum of 1/o, without its other measures.
     const market::Real payout = market::PayoutOfOdds(m.odds, m.winners);
     // Every cell is made before any is written, so a record that fails halfway leaves none.
+    // The error field is the last cell, so that the record's fields go out in one pass.
     std::vector<std::string>& cells = scratch.cells;
-    cells.resize(n + 2);
+    cells.resize(n + 3);
     cells[0].clear();
     market::AppendDecimals(cells[0], payout, 6, s.separator);
     // Odds the output format cannot hold leave their own field empty and are named in the
     // error field; the record's other fields stand.
-    std::string& unwritten = scratch.unwritten;
+    std::string& unwritten = cells[n + 2];
     unwritten.clear();
     for (std::size_t i = 0; i < n; ++i) {
       if (r.rounded && s.out == market::OddsFormat::kDecimal) {
@@ -169,7 +169,6 @@ bool WriteMarket(CsvWriter& out, std::span<const std::string_view> fields, const
     cells[n + 1].clear();
     market::AppendDecimals(cells[n + 1], r.rounded ? r.rounded->payout : r.payout, 6, s.separator);
     out.Fields(cells);
-    out.Field(unwritten);
   } catch (const InputError& e) {
     return WriteFailure(out, n, e.Message(), scratch.error);
   }
@@ -184,6 +183,8 @@ class MarketHandler {
   MarketHandler(const Settings& s, market::Real target) : s_(s), target_(target) {
     scratch_.request = RepriceRequestOf(s, FairProbabilities::kLeftOut);
     scratch_.request.parameter = market::Parameter::kLeftOut;
+    // The odds go out as decimals with s.decimals, and the payouts with 6.
+    if (s.out == market::OddsFormat::kDecimal) scratch_.request.shown_decimals = s.decimals;
   }
 
   void Start(const FirstRecord* first) {

@@ -24,16 +24,18 @@ std::string VisibleText(std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
   out.reserve(text.size());
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u >= 0x20 && u != 0x7F) {
-      out += c;
-      continue;
-    }
+  // The visible runs in one piece each: most texts are one run.
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto u = static_cast<unsigned char>(text[i]);
+    if (u >= 0x20 && u != 0x7F) continue;
+    out.append(text, run, i - run);
     out += "\\x";
     out += kHex[u >> 4];
     out += kHex[u & 15];
+    run = i + 1;
   }
+  out.append(text, run, text.size() - run);
   return out;
 }
 

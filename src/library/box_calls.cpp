@@ -159,7 +159,9 @@ void BatchRange(const BatchRecords& records, std::size_t begin, std::size_t end,
   InitFloatEnvironment();
   const NumberFormat format{separator};
   const std::string initial_target = InitialTarget(separator);
-  QuoteCells cells;
+  // Every record without a target reads the same text: once is enough where it is a number.
+  Odds initial_value = 0;
+  const bool has_initial_value = ReadSharedTarget(initial_target, format, initial_value);
   std::string error;
   out.ends.reserve((end - begin) * kBatchCells);
   out.text.reserve((end - begin) * 24);
@@ -167,20 +169,18 @@ void BatchRange(const BatchRecords& records, std::size_t begin, std::size_t end,
     out.text += text;
     out.ends.push_back(out.text.size());
   };
+  char room[QuoteCellWriter::kQuoteCellsRoom];
   for (std::size_t r = begin; r < end; ++r) {
     const std::size_t fields = !records.field_counts.empty() ? records.field_counts[r]
                                : records.target.empty()      ? 3
                                                              : 4;
-    const std::string_view target =
-        fields == 4 && !records.target.empty() ? records.target[r] : initial_target;
-    if (!QuoteBatchRecord({records.win[r], records.draw[r], records.loss[r], target}, fields,
-                          format, cells, error)) {
-      ++out.failed;
-    }
-    cell(cells.rate);
-    cell(cells.win);
-    cell(cells.draw);
-    cell(cells.loss);
+    const bool given_target = fields == 4 && !records.target.empty();
+    const QuoteTexts texts{records.win[r], records.draw[r], records.loss[r],
+                           given_target ? records.target[r] : std::string_view(initial_target),
+                           given_target || !has_initial_value ? nullptr : &initial_value};
+    QuoteCellWriter cells(room, ' ');
+    if (!WriteQuoteBatchRecord(texts, fields, format, cells, error)) ++out.failed;
+    for (int i = 0; i < QuoteCellWriter::kCells; ++i) cell(cells.Cell(i));
     cell(error);
   }
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -162,6 +163,47 @@ Root SolvePower(PowerLogs& power_logs, Real total, Real guess, std::span<Real> p
   const Root root = FindRoot(fine_f, guess, {0.0L, kInfinity}, Slope::kDecreasing, kStop * total);
   fine_f(root.x);
   return {root.x, root.value, root.evaluations + 1, root.bracketed};
+}
+
+// Whether every value within a relative `slack` of x > 0 rounds to the same `decimals`
+// decimals: no boundary between two roundings lies that close. Worked in double, whose own
+// roundings here (x's, the product's) count into the slack.
+bool RoundsSurely(double x, int decimals, double slack) noexcept {
+  double scale = 1.0;
+  for (int i = 0; i < decimals; ++i) scale *= 10.0;
+  const double scaled = x * scale;
+  if (!(scaled > 0.0 && scaled < 0x1p52)) return false;
+  const double fraction = scaled - static_cast<double>(static_cast<std::int64_t>(scaled));
+  return std::fabs(fraction - 0.5) > (slack + 4.0 * DBL_EPSILON) * scaled;
+}
+
+// The odds in double at `lambda`, with a bound on how far each may be from the odds the solve in
+// Real gives; false where the approach does not settle well inside what that solve accepts.
+//
+// Every error is carried to first order, each bound at least twice what it bounds: the
+// logarithms of pi rounded to double (half a unit of pi, one unit of the logarithm), the
+// residual the approach left and the roundings of its sum, which move lambda by their size over
+// the slope, and the exponentials and reciprocals, a unit or two each.
+bool PowerOddsInDouble(std::span<const double> logs, double lambda, double total,
+                       std::span<double> odds, double& slack) {
+  constexpr double kEps = DBL_EPSILON;
+  const auto n = static_cast<double>(logs.size());
+  double value = -total, slope = 0.0, moved = 0.0, widest = 0.0;
+  for (std::size_t i = 0; i < logs.size(); ++i) {
+    const double p = std::exp(lambda * logs[i]);
+    odds[i] = p;
+    value += p;
+    slope += p * logs[i];
+    moved += p * kEps * (1.0 + std::fabs(logs[i]));
+    widest = std::fabs(logs[i]) > widest ? std::fabs(logs[i]) : widest;
+  }
+  if (!std::isfinite(value) || !(slope < 0.0)) return false;
+  const double shift = (std::fabs(value) + 2.0 * n * kEps * total + lambda * moved) / -slope;
+  // The Real solve finishes with one Newton step of at most 1e-12 lambda; stay far inside it.
+  if (!(shift <= 1e-14 * lambda)) return false;
+  slack = 2.0 * (lambda * kEps * (1.0 + widest) + widest * shift + 4.0 * kEps);
+  for (double& o : odds) o = 1.0 / o;
+  return slack <= 1e-11;
 }
 
 // The odds-ratio values p = x / (c + x - c x) summed, less `total`, and their slope in c.
@@ -570,6 +612,53 @@ std::string Refusal(Method method, const MethodResult& result) {
   text += ": ";
   text += result.reason;
   return text;
+}
+
+bool PowerOddsForShowing(std::span<const Real> odds, int winners, Real target, int decimals,
+                         std::span<Real> out, Real& payout) {
+  const std::size_t n = odds.size();
+  if (n > 32 || decimals < 0 || decimals > 12 || !std::isfinite(target) ||
+      !(target > static_cast<Real>(winners) / static_cast<Real>(n))) {
+    return false;
+  }
+  const auto total = static_cast<double>(static_cast<Real>(winners) / target);
+  std::array<double, 32> logs, coarse_odds;  // the first n written before any is read
+  const std::span<double> l(logs.data(), n);
+  for (std::size_t i = 0; i < n; ++i) {
+    l[i] = std::log(static_cast<double>(1.0L / odds[i]));
+    if (!std::isfinite(l[i]) || !(l[i] < 0.0)) return false;
+  }
+  auto f = [&](double lambda) {
+    BasicEvaluation<double> e{-total, 0.0};
+    for (const double li : l) {
+      const double p = std::exp(lambda * li);
+      e.value += p;
+      e.slope += p * li;
+    }
+    return e;
+  };
+  const BasicRoot<double> root =
+      FindRoot(f, 1.0, {0.0, HUGE_VAL}, Slope::kDecreasing, 4.0 * DBL_EPSILON * total);
+  double slack = 0.0;
+  if (!root.bracketed || !(root.x > 0.0) ||
+      !PowerOddsInDouble(l, root.x, total, std::span<double>(coarse_odds.data(), n), slack)) {
+    return false;
+  }
+  Real sum = 0.0L;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Real o = coarse_odds[i];
+    // Odds at 1, or so near it, or so long that another form writes them, are the Real
+    // solve's to judge.
+    if (!(o * (1.0L - slack) > 1.0L + 1e-9L) || !(o < 1e14L) ||
+        !RoundsSurely(coarse_odds[i], decimals, slack)) {
+      return false;
+    }
+    out[i] = o;
+    sum += 1.0L / o;
+  }
+  payout = winners / sum;
+  // The payout's error is at most the largest of its odds', and a rounding or two.
+  return RoundsSurely(static_cast<double>(payout), 6, 2 * slack);
 }
 
 MethodResult RemoveMargin(Method method, std::span<const Real> implied, int winners,

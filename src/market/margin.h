@@ -126,6 +126,15 @@ MethodResult RemoveMargin(Method method, std::span<const Real> implied, int winn
 MethodResult Reprice(Method method, std::span<const Real> odds, int winners, Real target,
                      std::span<Real> out, Parameter parameter = Parameter::kComputed);
 
+// Power's odds at the target, for a caller that shows them with `decimals` decimals and their
+// payout with 6 (a batch) and needs no parameter: the equation solved in double alone, the
+// results kept only where the solve in Real would surely round to the same digits (and the
+// same verdict: converged, every odds above 1). Writes n odds into `out`, close to Reprice's,
+// and their payout; false, with nothing to use, where that cannot be vouched for: the caller
+// then calls Reprice.
+bool PowerOddsForShowing(std::span<const Real> odds, int winners, Real target, int decimals,
+                         std::span<Real> out, Real& payout);
+
 // odds * target / rate: the product first, then one division, as the window converts.
 inline Real ScaleToPayout(Real odds, Real target, Real rate) noexcept {
   return odds * target / rate;

@@ -9,12 +9,13 @@ namespace payout::market {
 
 namespace {
 
-std::string Significant(Real value, char separator) {
+// `value` with six significant digits, the point written as `separator`, appended to `out`.
+void AppendSignificant(std::string& out, Real value, char separator) {
   char text[64];
-  std::snprintf(text, sizeof text, "%.6Lg", value);
-  std::string out = text;
-  if (const auto p = out.find('.'); p != std::string::npos) out[p] = separator;
-  return out;
+  const int size = std::snprintf(text, sizeof text, "%.6Lg", value);
+  const std::size_t start = out.size();
+  out.append(text, static_cast<std::size_t>(size));
+  if (const auto p = out.find('.', start); p != std::string::npos) out[p] = separator;
 }
 
 }  // namespace
@@ -38,6 +39,14 @@ const RepricedMarket* RepriceAtTarget(const Market& m, Real target, const Repric
     r.fair_result = MethodResult();
   }
   r.odds.resize(m.odds.size());
+  if (request.shown_decimals >= 0 && request.method == Method::kPower && !request.grid &&
+      !request.with_fair && request.parameter == Parameter::kLeftOut &&
+      PowerOddsForShowing(m.odds, m.winners, target, request.shown_decimals, r.odds, r.payout)) {
+    r.result = MethodResult();
+    r.result.status = Status::kConverged;
+    r.rounded.reset();
+    return &r;
+  }
   r.result = Reprice(request.method, m.odds, m.winners, target, r.odds, request.parameter);
   if (!r.result.Ok()) {
     refusal = Refusal(request.method, r.result);
@@ -45,12 +54,28 @@ const RepricedMarket* RepriceAtTarget(const Market& m, Real target, const Repric
   }
   for (std::size_t i = 0; i < r.odds.size(); ++i) {
     if (!(r.odds[i] > 1.0L) || !std::isfinite(r.odds[i])) {
-      const std::string method(MethodName(request.method));
-      const std::string label =
-          m.names.empty() || m.names[i].empty() ? std::to_string(i + 1) : m.names[i];
-      refusal = "outcome " + label + ": " + method + " gives odds " +
-                Significant(r.odds[i], request.separator) + " at payout " +
-                Significant(target, request.separator) + ", not above 1";
+      // Appended piece by piece into the caller's string: a batch may refuse many markets.
+      refusal = "outcome ";
+      if (m.names.empty() || m.names[i].empty()) {
+        refusal += std::to_string(i + 1);
+      } else {
+        refusal += m.names[i];
+      }
+      refusal += ": ";
+      refusal += MethodName(request.method);
+      refusal += " gives odds ";
+      AppendSignificant(refusal, r.odds[i], request.separator);
+      refusal += " at payout ";
+      // A batch refuses its markets at one target: its text is made once.
+      if (!(workspace.target_text_of == target) ||
+          workspace.target_text_separator != request.separator) {
+        workspace.target_text.clear();
+        AppendSignificant(workspace.target_text, target, request.separator);
+        workspace.target_text_of = target;
+        workspace.target_text_separator = request.separator;
+      }
+      refusal += workspace.target_text;
+      refusal += ", not above 1";
       return nullptr;
     }
   }

@@ -2,6 +2,7 @@
 // optionally rounded to a grid: what reprice shows and market-batch writes for each record.
 #pragma once
 
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,6 +23,10 @@ struct RepriceRequest {
   char separator = '.';  // for the numbers in error messages
   // Only for showing too: the method's parameter at the target (result.parameter).
   Parameter parameter = Parameter::kComputed;
+  // 0 or more: the odds are only shown with this many decimals, and the payouts with 6 (a
+  // batch's cells). A method may then give odds that are not its values in Real but surely
+  // round to the same digits, where that is cheaper (power, without a grid or the parameter).
+  int shown_decimals = -1;
 };
 
 struct RepricedMarket {
@@ -44,6 +49,10 @@ struct RepriceWorkspace {
   RepricedMarket result;
   std::vector<Real> implied;
   RoundingWorkspace rounding;
+  // The target as refusals write it, and the target and separator it was written for.
+  std::string target_text;
+  Real target_text_of = std::numeric_limits<Real>::quiet_NaN();
+  char target_text_separator = '.';
 };
 // RepriceAtTarget into `workspace.result`, which it returns: the same values, bit for bit, and
 // the same InputErrors (after one, the workspace holds nothing of use).

@@ -30,11 +30,10 @@ void DivideByReciprocal(std::uint64_t exact, int k, Sign sign, Working& out) noe
   const Uint128 low_product = static_cast<Uint128>(w) * r.low;
   Uint128 top = static_cast<Uint128>(w) * r.high + static_cast<std::uint64_t>(low_product >> 64);
   // top * 2^-(64 + exponent + z) is the quotient, a little below it.
-  int lsb = -(r.exponent + z);
-  if ((top >> 127) == 0) {
-    top <<= 1;
-    --lsb;
-  }
+  // The top bit set by a shift of 0 or 1, half the time each: no branch on it.
+  const auto shift = static_cast<int>(1 - (top >> 127));
+  top <<= shift;
+  const int lsb = -(r.exponent + z) - shift;
   const auto fraction = static_cast<std::uint64_t>(top);
   constexpr std::uint64_t kHalf = 1ULL << 63;
   if (fraction - (kHalf - 8) < 8) {  // within 4 units of 2^-64 below one half

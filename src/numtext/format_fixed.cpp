@@ -1,8 +1,6 @@
 #include "numtext/format_fixed.h"
 
 #include <algorithm>
-#include <array>
-#include <utility>
 
 #include "extended/extended.h"
 #include "numtext/decimal_form.h"
@@ -14,22 +12,6 @@ namespace {
 
 // Digits kept by the general form, from 10^18 on.
 constexpr int kGeneralDigits = 15;
-
-// x / 10^k for k from 0 to 18. A division by a constant is a multiplication, several times
-// faster than a division by a table entry; one indirect call picks the constant.
-template <int K>
-std::uint64_t DivideBy(std::uint64_t x) noexcept {
-  return x / kPow10Integer[K];
-}
-
-template <int... K>
-constexpr auto MakeDividers(std::integer_sequence<int, K...>) noexcept {
-  return std::array<std::uint64_t (*)(std::uint64_t) noexcept, sizeof...(K)>{&DivideBy<K>...};
-}
-
-constexpr auto kDividers = MakeDividers(std::make_integer_sequence<int, kFormDigits + 1>());
-
-std::uint64_t DivideByPowerOfTen(std::uint64_t x, int k) noexcept { return kDividers[k](x); }
 
 // Writes the `count` digits of x to text[0..count).
 void WriteDigits(std::uint64_t x, int count, char* text) noexcept {
@@ -92,47 +74,37 @@ Digits RoundForm(DecimalForm form, int keep) noexcept {
   return out;
 }
 
-void AppendZeroText(std::string& out, int decimals, char separator) {
-  out += '0';
-  out += separator;
-  out.append(static_cast<std::size_t>(decimals), '0');
+char* WriteZeroText(char* p, int decimals, char separator) noexcept {
+  *p++ = '0';
+  *p++ = separator;
+  return std::fill_n(p, decimals, '0');
 }
 
-void AppendGeneral(std::string& out, bool negative, DecimalForm form, char separator) {
+char* WriteGeneral(char* p, bool negative, DecimalForm form, char separator) noexcept {
   const Digits d = RoundForm(form, kGeneralDigits);
-  if (negative) out += '-';
-  out += d.text[0];
+  if (negative) *p++ = '-';
+  *p++ = d.text[0];
   if (d.count > 1) {
-    out += separator;
-    out.append(d.text + 1, static_cast<std::size_t>(d.count - 1));
+    *p++ = separator;
+    p = std::copy_n(d.text + 1, d.count - 1, p);
   }
-  out += 'E';
+  *p++ = 'E';
   char exponent[12];
   int n = 0;
   for (unsigned e = static_cast<unsigned>(d.exponent - 1); e != 0 || n == 0; e /= 10) {
     exponent[n++] = static_cast<char>('0' + e % 10);
   }
-  while (n > 0) out += exponent[--n];
+  while (n > 0) *p++ = exponent[--n];
+  return p;
 }
 
 // The rule step by step from the 18-digit form: round to the staying digits, drop trailing
 // zeros, then lay out the integer part, the separator and the decimals.
-void AppendFromForm(std::string& out, bool negative, DecimalForm form, int decimals,
-                    char separator) {
+char* WriteFromForm(char* p, bool negative, DecimalForm form, int decimals,
+                    char separator) noexcept {
   const Digits d = RoundForm(form, form.exponent + decimals);
-  if (d.count == 0) {
-    AppendZeroText(out, decimals, separator);
-    return;
-  }
-  if (d.exponent > kFormDigits) {
-    AppendGeneral(out, negative, form, separator);
-    return;
-  }
-
-  // Written in one buffer and appended once: at most a sign, 18 integer digits, the separator
-  // and the decimals.
-  char text[2 + kFormDigits + FixedPattern::kMaxDecimals];
-  char* p = text;
+  if (d.count == 0) return WriteZeroText(p, decimals, separator);
+  if (d.exponent > kFormDigits) return WriteGeneral(p, negative, form, separator);
   if (negative) *p++ = '-';
   int used = 0;  // digits of d.text written so far
   if (d.exponent >= 1) {
@@ -146,74 +118,87 @@ void AppendFromForm(std::string& out, bool negative, DecimalForm form, int decim
   char* const first_decimal = p;
   if (d.exponent < 0) p = std::fill_n(p, -d.exponent, '0');
   p = std::copy_n(d.text + used, d.count - used, p);
-  p = std::fill_n(p, decimals - static_cast<int>(p - first_decimal), '0');
-  out.append(text, static_cast<std::size_t>(p - text));
+  return std::fill_n(p, decimals - static_cast<int>(p - first_decimal), '0');
 }
 
 // The same text in one step where the staying digits are fewer than 18 and the magnitude below
 // 10^18: they are the integer N = |v| * 10^D rounded half up on the form, and the text is N with
 // its last D digits after the separator (a carry out of d1 just makes N one digit longer), so
-// there is nothing to drop and pad again. False where the staying digits or the magnitude are
+// there is nothing to drop and pad again. Null where the staying digits or the magnitude are
 // larger.
-bool AppendRounded(std::string& out, bool negative, DecimalForm form, int decimals,
-                   char separator) {
+char* WriteRounded(char* p, bool negative, DecimalForm form, int decimals, char separator,
+                   ShownDigits& shown) noexcept {
   const int keep = form.exponent + decimals;
-  if (form.exponent > kFormDigits || keep >= kFormDigits) return false;
+  if (form.exponent > kFormDigits || keep >= kFormDigits) return nullptr;
   std::uint64_t n = 0;
   if (keep >= 0) {
-    const std::uint64_t with_next = DivideByPowerOfTen(form.digits, kFormDigits - 1 - keep);
-    n = with_next / 10 + (with_next % 10 >= 5 ? 1 : 0);
+    // The digits past the kept ones, d(k+1) 5 or more rounding up, in one division: adding half
+    // a unit of the kept digits carries into them exactly when d(k+1) is 5 or more.
+    const int dropped = kFormDigits - keep;
+    n = DivideByPowerOfTen(form.digits + 5 * kPow10Integer[dropped - 1], dropped);
   }
   if (n == 0) {
-    AppendZeroText(out, decimals, separator);
-    return true;
+    shown = {0, true};
+    return WriteZeroText(p, decimals, separator);
   }
-  char text[2 + kFormDigits + FixedPattern::kMaxDecimals];
-  char* const end = text + sizeof text;
-  char* p = end;
-  for (int i = 0; i < decimals; ++i) {
-    *--p = static_cast<char>('0' + n % 10);
-    n /= 10;
+  shown = negative ? ShownDigits{} : ShownDigits{n, true};
+  // The integer part and the decimals as two numbers, written side by side. N is below 10^18, so
+  // with 18 decimals or more its integer part is zero.
+  const std::uint64_t integer = decimals < kFormDigits ? DivideByPowerOfTen(n, decimals) : 0;
+  const std::uint64_t fraction = n - integer * kPow10Integer[std::min(decimals, kFormDigits)];
+  int integer_digits = 1;
+  while (integer_digits < kFormDigits && integer >= kPow10Integer[integer_digits]) {
+    ++integer_digits;
   }
-  *--p = separator;
-  do {
-    *--p = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n != 0);
-  if (negative) *--p = '-';
-  out.append(p, static_cast<std::size_t>(end - p));
-  return true;
+  if (negative) *p++ = '-';
+  char* const point = p + integer_digits;
+  char* const end = point + 1 + decimals;
+  WriteDigits(integer, integer_digits, p);
+  *point = separator;
+  WriteDigits(fraction, decimals, point + 1);
+  return end;
 }
 
-// Zero, infinities and no-numbers, which take no form; false for a finite value.
-bool AppendSpecial(std::string& out, const Extended& bits, int decimals, char separator) {
+// Zero, infinities and no-numbers, which take no form; null for a finite value.
+char* WriteSpecial(char* p, const Extended& bits, int decimals, char separator,
+                   ShownDigits& shown) noexcept {
   switch (Classify(bits)) {
     case Kind::kZero:
-      AppendZeroText(out, decimals, separator);
-      return true;
+      shown = {0, true};
+      return WriteZeroText(p, decimals, separator);
     case Kind::kInfinite:
-      out += bits.Negative() ? "-INF" : "INF";
-      return true;
+      if (bits.Negative()) *p++ = '-';
+      return std::copy_n("INF", 3, p);
     case Kind::kNotANumber:
-      out += "NAN";
-      return true;
+      return std::copy_n("NAN", 3, p);
     case Kind::kFinite:
       break;
   }
-  return false;
+  return nullptr;
+}
+
+void AppendWritten(std::string& out, const char* text, const char* end) {
+  out.append(text, static_cast<std::size_t>(end - text));
 }
 
 }  // namespace
 
-void AppendFixed(std::string& out, Working value, FixedPattern pattern, NumberFormat format) {
+char* WriteFixed(char* out, Working value, FixedPattern pattern, NumberFormat format,
+                 ShownDigits& shown) noexcept {
   const int decimals = pattern.Decimals();
   const char separator = format.decimal_separator;
   const Extended& bits = value;
-  if (AppendSpecial(out, bits, decimals, separator)) return;
+  shown = {};
+  if (char* end = WriteSpecial(out, bits, decimals, separator, shown)) return end;
   const DecimalForm form = ToDecimalForm(bits);
-  if (!AppendRounded(out, bits.Negative(), form, decimals, separator)) {
-    AppendFromForm(out, bits.Negative(), form, decimals, separator);
-  }
+  if (char* end = WriteRounded(out, bits.Negative(), form, decimals, separator, shown)) return end;
+  return WriteFromForm(out, bits.Negative(), form, decimals, separator);
+}
+
+void AppendFixed(std::string& out, Working value, FixedPattern pattern, NumberFormat format) {
+  char text[kMaxFixedText];
+  ShownDigits shown;
+  AppendWritten(out, text, WriteFixed(text, value, pattern, format, shown));
 }
 
 void AppendFixedStepwise(std::string& out, Working value, FixedPattern pattern,
@@ -221,10 +206,14 @@ void AppendFixedStepwise(std::string& out, Working value, FixedPattern pattern,
   const int decimals = pattern.Decimals();
   const char separator = format.decimal_separator;
   const Extended& bits = value;
-  if (AppendSpecial(out, bits, decimals, separator)) return;
-  const bool negative = bits.Negative();
-  const DecimalForm form = ToDecimalFormOnUnit(value.Magnitude());
-  AppendFromForm(out, negative, form, decimals, separator);
+  char text[kMaxFixedText];
+  ShownDigits shown;
+  char* end = WriteSpecial(text, bits, decimals, separator, shown);
+  if (end == nullptr) {
+    const DecimalForm form = ToDecimalFormOnUnit(value.Magnitude());
+    end = WriteFromForm(text, bits.Negative(), form, decimals, separator);
+  }
+  AppendWritten(out, text, end);
 }
 
 std::string FormatFixed(Working value, FixedPattern pattern, NumberFormat format) {

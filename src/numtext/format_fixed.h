@@ -1,6 +1,7 @@
 // Writing a number with fixed decimals: the patterns and the formatting rule.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "extended/precision.h"
@@ -43,5 +44,24 @@ std::string FormatFixed(Working value, FixedPattern pattern, NumberFormat format
 std::string FormatFixed(Working value, FixedPattern pattern);
 // Appends instead of returning, so a caller can reuse one buffer.
 void AppendFixed(std::string& out, Working value, FixedPattern pattern, NumberFormat format);
+
+// The most bytes a fixed text takes: a sign, 18 integer digits, the separator and the decimals.
+inline constexpr std::size_t kMaxFixedText = 2 + 18 + FixedPattern::kMaxDecimals;
+// Every byte a fixed text may hold besides the separator.
+inline constexpr char kFixedTextBytes[] = "0123456789-EINFA";
+
+// The digits of a fixed text as one integer N, where the text is N with its last D digits after
+// the separator and nothing else (no sign, no exponent, at most 19 digits): a caller that would
+// read the text again takes its value from N instead. `known` is false for any other text.
+//   "12.3450" -> {123450, true}; "-0.0010" or "1E18" -> {0, false}.
+struct ShownDigits {
+  std::uint64_t integer = 0;
+  bool known = false;
+};
+
+// The text of AppendFixed written at `out`, which has room for kMaxFixedText bytes; returns its
+// end. `shown` gets its digits.
+char* WriteFixed(char* out, Working value, FixedPattern pattern, NumberFormat format,
+                 ShownDigits& shown) noexcept;
 
 }  // namespace payout

@@ -2,12 +2,15 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
 #include "extended/extended.h"
 #include "extended/fp_flags.h"
 #include "extended/precision.h"
+#include "extended/round_pack.h"
 
 namespace payout {
 
@@ -46,6 +49,31 @@ inline constexpr std::uint64_t kPow10Integer[] = {
     1000000000000000000ULL,
     10000000000000000000ULL,
 };
+
+// floor(x / 10^k) for x below 2^63 and k from 0 to 19, by one multiplication and no division:
+// with L = ceil(log2 10^k), m = ceil(2^(63 + L) / 10^k) is below 2^64, and x * m / 2^(63 + L)
+// lies above x / 10^k by less than x / 2^(63 + L) < 2^-L <= 10^-k, too little to reach the next
+// integer.
+//   DivideByPowerOfTen(123456, 3) -> 123.
+struct Pow10Divider {
+  std::uint64_t multiplier;
+  int shift;
+};
+inline constexpr auto kPow10Dividers = [] {
+  std::array<Pow10Divider, 20> dividers{};
+  for (std::size_t k = 0; k < dividers.size(); ++k) {
+    const std::uint64_t power = kPow10Integer[k];
+    const int bits = 64 - std::countl_zero(power - 1);
+    const Uint128 scaled = Uint128{1} << (63 + bits);
+    dividers[k] = {static_cast<std::uint64_t>(scaled / power + (scaled % power != 0 ? 1 : 0)),
+                   63 + bits};
+  }
+  return dividers;
+}();
+inline std::uint64_t DivideByPowerOfTen(std::uint64_t x, int k) noexcept {
+  const Pow10Divider& d = kPow10Dividers[static_cast<std::size_t>(k)];
+  return static_cast<std::uint64_t>((static_cast<Uint128>(x) * d.multiplier) >> d.shift);
+}
 
 // 10^0..10^27 in a binary floating type of 64 significand bits or more (long double on x86 and
 // binary128), where each is exact: 10^k = 5^k * 2^k, and 5^27 < 2^64.

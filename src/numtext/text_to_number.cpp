@@ -160,27 +160,12 @@ Working TextToNumber(std::string_view text, NumberFormat format) {
 
 Working TextToNumber(std::string_view text) { return TextToNumber(text, CurrentNumberFormat()); }
 
-Working WrittenFixedValue(std::string_view written, FixedPattern pattern, NumberFormat format) {
-  const std::size_t decimals = static_cast<std::size_t>(pattern.Decimals());
-  // The integer part, the separator and the decimals in at most 19 digits, so their integer is
-  // exact; a "-", an "E" or the letters of INF and NAN send the text to the reading.
-  if (decimals == 0 || written.size() <= decimals + 1 || written.size() > kExactDigits + 1 ||
-      written[written.size() - decimals - 1] != format.decimal_separator) {
-    return TextToNumber(written, format);
-  }
-  std::uint64_t exact = 0;
-  for (std::size_t i = 0; i < written.size(); ++i) {
-    if (i == written.size() - decimals - 1) continue;
-    const auto digit = static_cast<unsigned>(written[i] - '0');
-    if (digit > 9) return TextToNumber(written, format);
-    exact = exact * 10 + digit;
-  }
+Working ShownFixedValue(std::string_view written, ShownDigits shown, FixedPattern pattern,
+                        NumberFormat format) {
+  // Beyond 19 decimals the reading scales in steps, not by one exact division.
+  if (!shown.known || pattern.Decimals() > kExactExponent) return TextToNumber(written, format);
   Working value;
-  if (exact != 0) {
-    DivideByReciprocal(exact, static_cast<int>(decimals), Sign::kPlus, value);
-  } else {
-    ScaleInIntegers(0, -static_cast<int>(decimals), Sign::kPlus, value);
-  }
+  ScaleInIntegers(shown.integer, -pattern.Decimals(), Sign::kPlus, value);
   return value;
 }
 

@@ -24,12 +24,13 @@ Working TextToNumber(std::string_view text);
 // As TextToNumber, without the error: false for a text that is no number.
 bool TryTextToNumber(std::string_view text, NumberFormat format, Working& value) noexcept;
 
-// The value TextToNumber reads from `written`, a text that AppendFixed has just written with
-// `pattern` and `format`, taken from its digits: a fixed text of at most 19 digits is their
-// integer over 10^D, rounded once, as the exact path of the reading gives; any other (a sign,
-// the general form, a long number) is read by TextToNumber itself.
-//   WrittenFixedValue("0.9235", kRatePattern, {'.'}) -> TextToNumber("0.9235").
-Working WrittenFixedValue(std::string_view written, FixedPattern pattern, NumberFormat format);
+// The value TextToNumber reads from `written`, a text that WriteFixed has just written with
+// `pattern` and `format`, taken from the digits it gave: their integer over 10^D, rounded once, as
+// the exact path of the reading gives; a text whose digits are not known (a sign, the general
+// form, a long number) is read by TextToNumber itself.
+//   ShownFixedValue("0.9235", {9235, true}, kRatePattern, {'.'}) -> TextToNumber("0.9235").
+Working ShownFixedValue(std::string_view written, ShownDigits shown, FixedPattern pattern,
+                        NumberFormat format);
 
 // True when the text sorts strictly after "0" as unsigned bytes: its first byte is above "0",
 // or it is "0" followed by anything. No numeric test.

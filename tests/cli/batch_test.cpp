@@ -117,6 +117,14 @@ INSTANTIATE_TEST_SUITE_P(
                   0,
                   "2.10;3.20;3.40;0.895;0.9235;2.035;3.101;3.295;\n",
                   ';'},
+        // A digit as the delimiter: the default target and the cells that hold it are quoted.
+        BatchCase{"delimiter_in_the_cells",
+                  {"--delimiter", "5"},
+                  "2.1053.2053.40\n2.1053.2053.4050.9\n",
+                  0,
+                  "2.1053.2053.405\"0.895\"5\"0.9235\"5\"2.035\"53.1015\"3.295\"5\n"
+                  "2.1053.2053.4050.95\"0.9235\"52.04753.11953.3135\n",
+                  '5'},
         BatchCase{"delimiter_equal_to_separator",
                   {"--separator", ","},
                   "\"2,10\";3,20;3,40;0,9\n",

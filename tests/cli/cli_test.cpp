@@ -321,11 +321,14 @@ TEST(Payoutcalc, OverviewListsEachCommandsUsageLine) {
             RunProgram(PAYOUTCALC, {"quote", "2", "3", "4", "0.895"}).out);
 }
 
-// Messages show every byte of the text they quote, control bytes spelt out.
+// Messages show every byte of the text they quote, control bytes spelt out wherever they stand.
 TEST(Payoutcalc, MessagesShowControlBytes) {
-  const auto result = RunProgram(PAYOUTCALC, {"rate", "2\x01\x7f", "3", "4"});
+  const auto result = RunProgram(PAYOUTCALC, {"rate",
+                                              "2\x01"
+                                              "5\x7f",
+                                              "3", "4"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "'2\\x01\\x7f' is not a valid floating point value.\n");
+  EXPECT_EQ(result.err, "'2\\x015\\x7f' is not a valid floating point value.\n");
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include "market/margin.h"
 #include "market/market.h"
+#include "market/odds_format.h"
+#include "market/reprice.h"
 #include "market/solver.h"
 #include "market_support.h"
 
@@ -126,6 +128,45 @@ TEST(Power, LeavingTheParameterOutKeepsTheOdds) {
       EXPECT_TRUE(std::isnan(b.parameter));
       EXPECT_EQ(a.residual, b.residual) << m.Describe();
       for (std::size_t i = 0; i < full.size(); ++i) EXPECT_EQ(full[i], lean[i]) << m.Describe();
+    }
+  }
+}
+
+// For a batch that shows the odds with a few decimals, power's odds may come from double alone,
+// but only where they round to the digits of the solve in Real, the payout's six included, and
+// that solve answers. At twelve decimals double's last digits show: the guard must send many
+// markets back, and every one it keeps must still match.
+TEST(Power, OddsForShowingRoundAsTheSolveInReal) {
+  std::vector<RandomMarket> markets = RandomMarkets(300);
+  for (const std::vector<Real>& odds : std::vector<std::vector<Real>>{
+           {1.0000001L, 1e14L, 1e14L}, {1.001L, 1.001L, 1e9L}, {1e6L, 1e6L, 1.0000001L}}) {
+    markets.push_back(RandomMarket{odds, 1});
+  }
+  for (const int decimals : {0, 3, 6, 12}) {
+    int tried = 0, quick = 0;
+    for (const RandomMarket& m : markets) {
+      for (const Real target : {0.80L, 0.95L, 1.02L}) {
+        std::vector<Real> shown(m.odds.size()), real(m.odds.size());
+        Real payout = 0.0L;
+        ++tried;
+        if (!PowerOddsForShowing(m.odds, m.winners, target, decimals, shown, payout)) continue;
+        ++quick;
+        const MethodResult r =
+            Reprice(Method::kPower, m.odds, m.winners, target, real, Parameter::kLeftOut);
+        ASSERT_TRUE(r.Ok()) << m.Describe();
+        for (std::size_t i = 0; i < real.size(); ++i) {
+          ASSERT_GT(real[i], 1.0L) << m.Describe();
+          EXPECT_EQ(FormatDecimals(shown[i], decimals), FormatDecimals(real[i], decimals))
+              << m.Describe() << " at " << static_cast<double>(target);
+        }
+        EXPECT_EQ(FormatDecimals(payout, 6), FormatDecimals(PayoutOfOdds(real, m.winners), 6))
+            << m.Describe();
+      }
+    }
+    if (decimals <= 6) {
+      EXPECT_GT(quick, tried * 9 / 10) << decimals << " decimals";
+    } else {
+      EXPECT_LT(quick, tried * 9 / 10) << decimals << " decimals";
     }
   }
 }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "test_support.h"
 
@@ -33,6 +35,26 @@ TEST(Pow10Tables, EveryEntryIsTheNearestExtendedValue) {
 Working Scale(Working value, std::int64_t n) {
   FpFlags flags = 0;
   return ScaleByPowerOfTen(value, n, flags);
+}
+
+// Against the division itself: random numerators of every length below 2^63, and those on both
+// sides of each multiple's edge.
+TEST(DivideByPowerOfTen, IsTheIntegerQuotient) {
+  std::mt19937_64 random(23);
+  for (int k = 0; k < 20; ++k) {
+    const std::uint64_t power = kPow10Integer[k];
+    std::vector<std::uint64_t> numerators = {0, 1, (1ULL << 63) - 1, power, power - 1};
+    for (int i = 0; i < 200000; ++i) {
+      const std::uint64_t x = random() >> (1 + random() % 63);
+      numerators.push_back(x);
+      const std::uint64_t edge = x / power * power;
+      numerators.push_back(edge);
+      if (edge > 0) numerators.push_back(edge - 1);
+    }
+    for (const std::uint64_t x : numerators) {
+      ASSERT_EQ(DivideByPowerOfTen(x, k), x / power) << x << " / 10^" << k;
+    }
+  }
 }
 
 TEST(ScaleByPowerOfTen, SplitsLargeExponentsIntoThreeRoundedSteps) {
