@@ -216,7 +216,10 @@ def batch(frame: Any, *, separator: str | None = None, jobs: int | None = None):
     for name in source.columns:
         out[name] = shown_columns[name] if name in shown_columns else source[name].to_numpy()
     if "target" not in out:
-        out["target"] = np.full(count, initial, dtype=object)
+        # One text object in every row: np.full would make a new str for each.
+        target_column = np.empty(count, dtype=object)
+        target_column.fill(initial)
+        out["target"] = target_column
     out.update(rate=rate_cells, win_at_target=win_cells, draw_at_target=draw_cells,
                loss_at_target=loss_cells, error=errors)
     return pd.DataFrame(out, index=index, copy=False)
