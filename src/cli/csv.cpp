@@ -402,9 +402,7 @@ bool CsvWriter::AppendPlain(const Texts& texts) {
 }
 
 void CsvWriter::Record(std::initializer_list<std::string_view> fields) {
-  if (!AppendPlain(fields)) {
-    for (const std::string_view field : fields) Field(field);
-  }
+  Fields(fields);
   EndRecord();
 }
 
